@@ -1,0 +1,99 @@
+#include "TrialEngine.h"
+
+#include "Beeper.h"
+#include "RandomSource.h"
+#include "TickCounter.h"
+#include "TimeFormat.h"
+#include "TrialView.h"
+
+namespace zask {
+
+TrialEngine::TrialEngine(TrialView &view, TickCounter &ticks, RandomSource &random,
+                         Beeper &beeper)
+    : m_view(view), m_ticks(ticks), m_random(random), m_beeper(beeper)
+{
+}
+
+void TrialEngine::Create()
+{
+    m_random.seedFromTimeOfDay();
+    ResultList().swap(FResults);
+    m_view.setMessageLineText(QStringLiteral("Press any key to start!"));
+}
+
+TrialEngine::State TrialEngine::state() const
+{
+    if (FArmed)
+        return FTargetShown ? State::TargetUp : State::Waiting;
+    return FTargetShown ? State::Result : State::Ready;
+}
+
+void TrialEngine::Shoot()
+{
+    if (!FArmed) {
+        FFalseStart = false;
+        SetTarget(false);
+        FArmed = true;
+    } else if (FTargetShown) {
+        takeReaction();
+    } else {
+        FFalseStart = true;
+        m_view.setMessagePanelText(QStringLiteral("earlier"));
+        m_beeper.beep();
+    }
+}
+
+void TrialEngine::takeReaction()
+{
+    // The clock is read before anything else, so the measured span ends at
+    // the trigger and not after our own bookkeeping.
+    FStopTick = m_ticks.now();
+    FArmed = false;
+
+    const auto elapsed = static_cast<qint32>(FStopTick - FStartTick);
+    // Growing the table is the one step that can fail; when it does, the trial
+    // is over all the same, but nothing is recorded or shown.
+    FResults.push_back(ReactionResult::measured(elapsed, FFalseStart));
+
+    m_view.setTimePanelText(formatReactionTime(FResults.back(), m_decimalSeparator));
+    m_view.setMessageLineText(
+        QStringLiteral("your %1. action time is ").arg(FResults.size()) + m_view.timePanelText());
+    m_view.setMessageLineVisible(true);
+    m_view.setMessagePanelText(QStringLiteral("press any key"));
+}
+
+void TrialEngine::Timer1Timer()
+{
+    SetTarget(true);
+}
+
+void TrialEngine::SetTarget(bool Show)
+{
+    FTargetShown = Show;
+    if (Show) {
+        // The start tick comes before any display change; drawing the target
+        // must count against the user, never in his favour.
+        FStartTick = m_ticks.now();
+        m_view.setTargetVisible(true);
+        m_view.setTimerEnabled(false);
+        m_view.setMessageLineVisible(false);
+        m_view.setMessagePanelText(QStringLiteral("Zask!"));
+    } else {
+        const QString armed = QStringLiteral("shooter set.. !");
+        m_view.setMessagePanelText(armed);
+        m_view.setMessageLineText(armed);
+        m_view.setTargetVisible(false);
+        m_view.setTimerEnabled(false);
+        m_view.setTimerInterval(MinimumDelayMs + DelayStepMs * m_random.draw());
+        m_view.setTimerEnabled(true);
+    }
+}
+
+void TrialEngine::tbClearResultClick()
+{
+    ResultList().swap(FResults);
+    m_view.setMessagePanelText(QStringLiteral("result table clean"));
+    m_view.setMessageLineText(QString());
+}
+
+} // namespace zask
