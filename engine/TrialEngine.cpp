@@ -8,8 +8,7 @@
 
 namespace zask {
 
-TrialEngine::TrialEngine(TrialView &view, TickCounter &ticks, RandomSource &random,
-                         Beeper &beeper)
+TrialEngine::TrialEngine(TrialView &view, TickCounter &ticks, RandomSource &random, Beeper &beeper)
     : m_view(view), m_ticks(ticks), m_random(random), m_beeper(beeper)
 {
 }
@@ -56,8 +55,8 @@ void TrialEngine::takeReaction()
     FResults.push_back(ReactionResult::measured(elapsed, FFalseStart));
 
     m_view.setTimePanelText(formatReactionTime(FResults.back(), m_decimalSeparator));
-    m_view.setMessageLineText(
-        QStringLiteral("your %1. action time is ").arg(FResults.size()) + m_view.timePanelText());
+    m_view.setMessageLineText(QStringLiteral("your %1. action time is ").arg(FResults.size()) +
+                              m_view.timePanelText());
     m_view.setMessageLineVisible(true);
     m_view.setMessagePanelText(QStringLiteral("press any key"));
 }

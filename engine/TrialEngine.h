@@ -21,7 +21,13 @@ class TrialView;
 class TrialEngine
 {
 public:
-    enum class State { Ready, Waiting, TargetUp, Result };
+    enum class State
+    {
+        Ready,
+        Waiting,
+        TargetUp,
+        Result
+    };
 
     static constexpr int MinimumDelayMs = 2000;
     static constexpr int DelayStepMs = 10;
