@@ -1,0 +1,13 @@
+#pragma once
+
+// The whole automation layer for clients and servers alike.
+#include "Bstr.h"
+#include "Dispatch.h"
+#include "DispatchObject.h"
+#include "Guid.h"
+#include "Runtime.h"
+#include "ServerModule.h"
+#include "SystemMessage.h"
+#include "Types.h"
+#include "Unknown.h"
+#include "Variant.h"
