@@ -1,0 +1,11 @@
+#include "MemberNotSupportedError.h"
+
+namespace zask {
+
+MemberNotSupportedError::MemberNotSupportedError(const std::string &memberName)
+    : ExportError("Method '" + memberName + "' is not supported by the automation object"),
+      m_memberName(memberName)
+{
+}
+
+} // namespace zask

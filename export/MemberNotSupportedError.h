@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ExportError.h"
+
+#include <string>
+
+namespace zask {
+
+// The automation object does not know a member's name.
+class MemberNotSupportedError : public ExportError
+{
+public:
+    explicit MemberNotSupportedError(const std::string &memberName);
+
+    const std::string &memberName() const { return m_memberName; }
+
+private:
+    std::string m_memberName;
+};
+
+} // namespace zask
