@@ -1,0 +1,109 @@
+#include "OfficeConnection.h"
+
+#include "LocalUnoContext.h"
+#include "OfficeError.h"
+#include "OfficeProcess.h"
+#include "UnoText.h"
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace zask {
+
+namespace {
+
+using css::uno::Reference;
+
+// The office's own switches for a session the user works in: no document
+// recovery dialog, no splash, and no start centre beside the new workbook.
+// Never --headless or --invisible: the workbook is for the user to see.
+std::vector<std::string> officeArguments(const std::string &pipeName)
+{
+    return {"--accept=pipe,name=" + pipeName + ";urp;", "--norestore", "--nologo", "--nodefault"};
+}
+
+std::string seconds(std::chrono::milliseconds duration)
+{
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
+    return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+}
+
+} // namespace
+
+OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> context,
+                                   Reference<css::frame::XDesktop2> desktop)
+    : m_context(std::move(context)), m_desktop(std::move(desktop))
+{
+}
+
+std::optional<OfficeConnection> OfficeConnection::tryConnect(const std::string &pipeName)
+{
+    const Reference<css::uno::XComponentContext> local = localUnoContext();
+    try {
+        const Reference<css::bridge::XUnoUrlResolver> resolver =
+            css::bridge::UnoUrlResolver::create(local);
+        const Reference<css::uno::XComponentContext> remote(
+            resolver->resolve(
+                unoText("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext")),
+            css::uno::UNO_QUERY_THROW);
+        return OfficeConnection(remote, css::frame::Desktop::create(remote));
+    } catch (const css::connection::NoConnectException &) {
+        return std::nullopt;
+    } catch (const css::uno::Exception &error) {
+        throw OfficeError("LibreOffice does not answer properly: " + utf8(error.Message));
+    }
+}
+
+OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
+{
+    if (std::optional<OfficeConnection> running = tryConnect(options.pipeName))
+        return std::move(*running);
+
+    OfficeProcess process =
+        OfficeProcess::start(options.program, officeArguments(options.pipeName));
+    const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
+    std::string lastProblem;
+    auto pause = std::chrono::milliseconds(50);
+    for (;;) {
+        // The launcher hands the request to an office that already runs for
+        // this user and then ends with status 0; any other status means the
+        // office gave up starting.
+        if (const std::optional<int> status = process.exitStatus(); status && *status != 0)
+            throw OfficeError("LibreOffice ended while starting (exit status " +
+                              std::to_string(*status) + ")");
+        try {
+            if (std::optional<OfficeConnection> started = tryConnect(options.pipeName))
+                return std::move(*started);
+        } catch (const OfficeError &error) {
+            // While it starts, the office may close a connection it has just
+            // accepted; only the deadline ends the waiting.
+            lastProblem = error.what();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(500));
+    }
+    std::string text =
+        "LibreOffice did not answer within " + seconds(options.startTimeout) + " of being started";
+    if (!lastProblem.empty())
+        text += " (" + lastProblem + ")";
+    throw OfficeError(text);
+}
+
+bool OfficeConnection::isAlive() const
+{
+    try {
+        // Any call that travels to the office will do; this one is cheap.
+        m_desktop->getCurrentFrame();
+        return true;
+    } catch (const css::uno::Exception &) {
+        return false;
+    }
+}
+
+} // namespace zask

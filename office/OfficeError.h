@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zask {
+
+// A failure in reaching or driving LibreOffice. what() is UTF-8 text a user
+// can act on; no UNO type ever leaves this library.
+class OfficeError : public std::runtime_error
+{
+public:
+    explicit OfficeError(const std::string &text) : std::runtime_error(text) {}
+};
+
+} // namespace zask

@@ -1,0 +1,60 @@
+#include "OfficeFaultTranslator.h"
+
+#include "UnoText.h"
+
+#include <com/sun/star/frame/XController.hpp>
+
+namespace zask {
+
+OfficeFaultTranslator::OfficeFaultTranslator(OfficeConnection connection,
+                                             css::uno::Reference<css::frame::XModel> document)
+    : m_connection(std::move(connection)), m_document(std::move(document))
+{
+}
+
+OfficeError OfficeFaultTranslator::connectionLost()
+{
+    return OfficeError("The connection to LibreOffice was lost: LibreOffice was closed or has "
+                       "stopped working");
+}
+
+OfficeError OfficeFaultTranslator::documentClosed()
+{
+    return OfficeError("The LibreOffice Calc document was closed before the export finished");
+}
+
+bool OfficeFaultTranslator::documentIsOpen() const
+{
+    try {
+        // A closed document is disposed and refuses every call; an open one
+        // always has the controller of its window.
+        return m_document.is() && m_document->getCurrentController().is();
+    } catch (const css::uno::Exception &) {
+        return false;
+    }
+}
+
+void OfficeFaultTranslator::requireDocument() const
+{
+    if (documentIsOpen())
+        return;
+    if (!m_connection.isAlive())
+        throw connectionLost();
+    throw documentClosed();
+}
+
+OfficeError OfficeFaultTranslator::translate(const css::uno::Exception &error,
+                                             const std::string &action) const
+{
+    if (!m_connection.isAlive())
+        return connectionLost();
+    if (m_document.is() && !documentIsOpen())
+        return documentClosed();
+    std::string text = "LibreOffice could not " + action;
+    const std::string detail = utf8(error.Message);
+    if (!detail.empty())
+        text += ": " + detail;
+    return OfficeError(text);
+}
+
+} // namespace zask

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "OfficeConnection.h"
+#include "OfficeError.h"
+
+#include <com/sun/star/frame/XModel.hpp>
+
+namespace zask {
+
+// Turns a UNO exception met while working on one document into the
+// OfficeError a user understands. The exception alone rarely says what
+// happened, so the office and the document are asked: a dead connection
+// means the office went away, a disposed document that the user closed it.
+class OfficeFaultTranslator
+{
+public:
+    OfficeFaultTranslator(OfficeConnection connection,
+                          css::uno::Reference<css::frame::XModel> document);
+
+    OfficeError translate(const css::uno::Exception &error, const std::string &action) const;
+
+    // Throws the OfficeError for a document no longer there; the office
+    // itself may quietly ignore writes to it.
+    void requireDocument() const;
+
+    const OfficeConnection &connection() const { return m_connection; }
+
+    static OfficeError connectionLost();
+    static OfficeError documentClosed();
+
+private:
+    bool documentIsOpen() const;
+
+    OfficeConnection m_connection;
+    css::uno::Reference<css::frame::XModel> m_document;
+};
+
+} // namespace zask
