@@ -1,0 +1,66 @@
+#pragma once
+
+#include "automation/DispatchObject.h"
+
+#include <string>
+
+namespace zask::testing {
+
+// One object of the recording server: the application, its workbooks
+// collection, a workbook, a worksheet, a cell range or a font. It answers the
+// members the export uses, logs every request to RecordingServer and fails
+// the ones it was told to.
+class RecordedObject : public automation::DispatchObject
+{
+public:
+    enum class Kind
+    {
+        Application,
+        Workbooks,
+        Workbook,
+        Worksheet,
+        Range,
+        Font
+    };
+
+    // Where an object sits: its application, its workbook, its cell.
+    struct Place
+    {
+        int application = 0;
+        int workbook = -1;
+        int row = 0;
+        int column = 0;
+    };
+
+    // Logs "create <name>"; the object starts with one reference.
+    RecordedObject(Kind kind, Place place);
+
+    std::string name() const;
+
+    automation::HRESULT QueryInterface(automation::REFIID iid, void **object) override;
+    automation::ULONG AddRef() override;
+    automation::ULONG Release() override;
+    automation::HRESULT GetIDsOfNames(automation::REFIID iid, automation::LPOLESTR *names,
+                                      automation::UINT nameCount, automation::LCID lcid,
+                                      automation::DISPID *dispids) override;
+    automation::HRESULT Invoke(automation::DISPID member, automation::REFIID iid,
+                               automation::LCID lcid, automation::WORD flags,
+                               automation::DISPPARAMS *params, automation::VARIANT *result,
+                               automation::EXCEPINFO *excepInfo,
+                               automation::UINT *argumentError) override;
+
+    // A member the object answers; defined with the member tables.
+    struct Member;
+
+private:
+    const Member *memberById(automation::DISPID id) const;
+    automation::HRESULT put(const Member &member, automation::DISPPARAMS *params);
+    automation::HRESULT get(const Member &member, automation::DISPPARAMS *params,
+                            automation::VARIANT *result);
+
+    Kind m_kind;
+    Place m_place;
+    int m_id;
+};
+
+} // namespace zask::testing
