@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zask {
+
+// The band container along the top edge: one band with a gripper at its left
+// end and a single control, the toolbar, laid into the band beside it.
+class CoolBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int BandHeight = 29;
+    // The gripper and the band's edge take this much before the control.
+    static constexpr int ControlLeft = 9;
+    static constexpr int ControlHeight = 25;
+
+    explicit CoolBar(QWidget *parent = nullptr);
+
+    void setBandControl(QWidget *control);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layOutBandControl();
+
+    QWidget *m_bandControl = nullptr;
+};
+
+} // namespace zask

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CanberraBeeper.h"
+#include "engine/RandomSource.h"
+#include "engine/TickCounter.h"
+
+namespace zask {
+
+// The clock, the random source and the beeper of a real run.
+struct RealTrialDevices
+{
+    MonotonicTickCounter ticks;
+    StandardRandomSource random;
+    CanberraBeeper beeper;
+};
+
+} // namespace zask

@@ -1,0 +1,19 @@
+#include "automation/AutomationThread.h"
+#include "window/ufZaskMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // Qt reads its own options from the command line; the program has none.
+    QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(ZASK_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZASK_APPLICATION_ID));
+
+    // The export's automation needs the thread set up before the window
+    // exists, and released only after the window is gone.
+    zask::AutomationThread automation;
+    zask::TfmZaskzask fmZaskzask;
+    fmZaskzask.show();
+    return QApplication::exec();
+}

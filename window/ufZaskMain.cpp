@@ -1,0 +1,379 @@
+#include "ufZaskMain.h"
+
+#include "StartPlacement.h"
+#include "TargetCentring.h"
+#include "TriggerRouting.h"
+#include "export/ResultExport.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace zask {
+
+namespace {
+
+ImageList toolbarImages()
+{
+    return ImageList(QSize(16, 16),
+                     {QStringLiteral(":/icons/export.svg"), QStringLiteral(":/icons/clear.svg")});
+}
+
+enum ToolbarImage
+{
+    ExportImage = 0,
+    ClearImage = 1
+};
+
+} // namespace
+
+TfmZaskzask::TfmZaskzask(QWidget *parent)
+    : QWidget(parent), m_realDevices(std::make_unique<RealTrialDevices>()),
+      ImageList1(toolbarImages()), m_errors(*this),
+      m_engine(*this, m_realDevices->ticks, m_realDevices->random, m_realDevices->beeper)
+{
+    setUpComponents();
+}
+
+TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
+    : QWidget(parent), ImageList1(toolbarImages()), m_errors(*this),
+      m_engine(*this, ticks, random, beeper)
+{
+    setUpComponents();
+}
+
+TfmZaskzask::~TfmZaskzask() = default;
+
+void TfmZaskzask::setUpComponents()
+{
+    ui.setupUi(this);
+
+    // Colours. Qt's palette has no role for the desktop behind the windows, on
+    // which this window draws its ground, nor for the caption text that the
+    // message line is written in. The roles standing in for them are the
+    // highlight pair: like the desktop colour, Highlight is the one strong,
+    // saturated ground of a colour scheme, and HighlightedText is the text
+    // colour every scheme keeps readable on it, as the caption text is on the
+    // caption colour. The band, the toolbar and the status bar are button
+    // faces. Roles rather than colours are set, so a change of the user's
+    // colour scheme while the program runs comes through as it is.
+    setBackgroundRole(QPalette::Highlight);
+    setAutoFillBackground(true);
+    ui.LblTimeCount->setBackgroundRole(QPalette::Highlight);
+    ui.LblTimeCount->setForegroundRole(QPalette::HighlightedText);
+    ui.ToolBar1->setBackgroundRole(QPalette::Button);
+
+    // Arial by name; where it is missing, a metric-compatible sans serif is
+    // put in its place, so the line keeps the height and width it was made for.
+    QFont lineFont(QStringLiteral("Arial"));
+    lineFont.setStyleHint(QFont::SansSerif);
+    lineFont.setPixelSize(27);
+    ui.LblTimeCount->setFont(lineFont);
+
+    // A press on the band, the toolbar around its buttons, the status bar or
+    // the shown message line must not fall through to the window's surface,
+    // where it would trigger.
+    for (QWidget *component :
+         {static_cast<QWidget *>(ui.LblTimeCount), static_cast<QWidget *>(ui.CoolBar1),
+          static_cast<QWidget *>(ui.StatusBar1)})
+        component->setAttribute(Qt::WA_NoMousePropagation);
+
+    ui.CoolBar1->setBandControl(ui.ToolBar1);
+    ui.tbExport->setIcon(ImageList1.icon(ExportImage));
+    ui.tbClearResult->setIcon(ImageList1.icon(ClearImage));
+    connect(ui.tbExport, &QToolButton::clicked, this,
+            [this] { m_errors.run([this] { tbExportClick(); }); });
+    connect(ui.tbClearResult, &QToolButton::clicked, this,
+            [this] { m_errors.run([this] { tbClearResultClick(); }); });
+
+    for (auto orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto *bar = new QScrollBar(orientation, this);
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setContextMenuPolicy(Qt::NoContextMenu);
+        // The scroll bars are part of the frame, not of the surface.
+        bar->setAttribute(Qt::WA_NoMousePropagation);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { placeTarget(); });
+        (orientation == Qt::Horizontal ? m_horizontalScrollBar : m_verticalScrollBar) = bar;
+    }
+
+    Timer1.setParent(this);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(3000);
+    connect(&Timer1, &QTimer::timeout, this, [this] { m_errors.run([this] { Timer1Timer(); }); });
+
+    setWindowIcon(ImageList::renderIcon(QStringLiteral(":/icons/invalid.example.Zask.svg"),
+                                        {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(StartPlacement::centredOn(screen->geometry()));
+    // The frame is not known before the window is shown; until then the
+    // window is sized as if it had none.
+    resize(StartPlacement::clientSizeFor(QMargins()));
+
+    readDecimalSeparator();
+    m_errors.run([this] { FormCreate(); });
+    m_errors.run([this] { layOutClientArea(); });
+}
+
+void TfmZaskzask::readDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    m_engine.setDecimalSeparator(point.size() == 1 ? point.front() : QLatin1Char('.'));
+}
+
+// --- Handlers -------------------------------------------------------------
+
+void TfmZaskzask::FormCreate()
+{
+    m_engine.Create();
+}
+
+void TfmZaskzask::FormKeyDown(QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Escape) {
+        // This only asks for the window to close: it goes when the event loop
+        // next gets round to it, and this press still triggers first.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    // Consumed: the press gets no handling beyond the trigger.
+    event.accept();
+    m_engine.Shoot();
+}
+
+void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
+{
+    if (TriggerRouting::isTriggerButton(event.button()))
+        m_engine.Shoot();
+}
+
+void TfmZaskzask::FormResize()
+{
+    m_targetOrigin = centredTargetOrigin(m_clientSize, ui.StatusBar1->height(), ui.Shape1->size());
+    placeTarget();
+}
+
+void TfmZaskzask::Timer1Timer()
+{
+    m_engine.Timer1Timer();
+}
+
+void TfmZaskzask::tbExportClick()
+{
+    exportResults(m_engine.results(), *this);
+}
+
+void TfmZaskzask::tbClearResultClick()
+{
+    m_engine.tbClearResultClick();
+}
+
+// --- What the engine shows ------------------------------------------------
+
+void TfmZaskzask::setMessageLineText(const QString &text)
+{
+    ui.LblTimeCount->setText(text);
+}
+
+void TfmZaskzask::setMessageLineVisible(bool visible)
+{
+    ui.LblTimeCount->setVisible(visible);
+}
+
+void TfmZaskzask::setTargetVisible(bool visible)
+{
+    ui.Shape1->setVisible(visible);
+    // The shown target may call for scroll bars, which narrow the client area
+    // and so move the target before it is first drawn.
+    layOutClientArea();
+    if (visible) {
+        // Drawn now rather than on the next pass of the event loop: the clock
+        // is already running. Only the target's own rectangle is painted.
+        ui.Shape1->repaint();
+    }
+}
+
+void TfmZaskzask::setTimePanelText(const QString &text)
+{
+    ui.StatusBar1->setPanelText(StatusBar::TimePanel, text);
+}
+
+QString TfmZaskzask::timePanelText() const
+{
+    return ui.StatusBar1->panelText(StatusBar::TimePanel);
+}
+
+void TfmZaskzask::setMessagePanelText(const QString &text)
+{
+    ui.StatusBar1->setPanelText(StatusBar::MessagePanel, text);
+}
+
+void TfmZaskzask::setTimerInterval(int milliseconds)
+{
+    Timer1.setInterval(milliseconds);
+}
+
+void TfmZaskzask::setTimerEnabled(bool enabled)
+{
+    if (!enabled) {
+        Timer1.stop();
+        return;
+    }
+    Timer1.start();
+    if (!Timer1.isActive())
+        throw std::runtime_error("No timer is available for the trial delay");
+}
+
+// --- Events ----------------------------------------------------------------
+
+bool TfmZaskzask::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Every key belongs to the trigger; none may fire a shortcut instead.
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        auto &key = static_cast<QKeyEvent &>(*event);
+        key.accept();
+        if (!TriggerRouting::isDialogNavigation(key))
+            m_errors.run([this, &key] { FormKeyDown(key); });
+        return true;
+    }
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        settleOuterSize();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TfmZaskzask::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_errors.run([this, event] { FormMouseDown(*event); });
+}
+
+void TfmZaskzask::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like the first.
+    event->accept();
+    m_errors.run([this, event] { FormMouseDown(*event); });
+}
+
+void TfmZaskzask::resizeEvent(QResizeEvent *)
+{
+    m_errors.run([this] { layOutClientArea(); });
+}
+
+void TfmZaskzask::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        m_errors.run([this] { readDecimalSeparator(); });
+    QWidget::changeEvent(event);
+}
+
+// --- Layout ----------------------------------------------------------------
+
+void TfmZaskzask::settleOuterSize()
+{
+    if (m_outerSizeSettled || !windowHandle())
+        return;
+    // The window manager reports its frame only once the window is up. From
+    // then on the outer size is known, and the window is sized once so that
+    // the frame and the client area together make the outer size.
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    m_outerSizeSettled = true;
+    resize(StartPlacement::clientSizeFor(frame));
+}
+
+void TfmZaskzask::layOutClientArea()
+{
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool horizontal = false;
+    bool vertical = false;
+    // A scroll bar narrows the client area, which re-centres the target and
+    // may call for the other bar; bars are only ever added here, so this
+    // settles after at most three rounds.
+    for (;;) {
+        const QSize client(std::max(0, width() - (vertical ? barExtent : 0)),
+                           std::max(0, height() - (horizontal ? barExtent : 0)));
+        if (client != m_clientSize) {
+            m_clientSize = client;
+            placeFixedComponents();
+            FormResize();
+        }
+        const QSize scrollable = scrollableExtent();
+        const bool needHorizontal = scrollable.width() > client.width();
+        const bool needVertical = scrollable.height() > client.height();
+        if ((!needHorizontal || horizontal) && (!needVertical || vertical))
+            break;
+        horizontal = horizontal || needHorizontal;
+        vertical = vertical || needVertical;
+    }
+    m_horizontalScrollBar->setVisible(horizontal);
+    m_verticalScrollBar->setVisible(vertical);
+    placeScrollBars(scrollableExtent());
+}
+
+void TfmZaskzask::placeFixedComponents()
+{
+    const int width = m_clientSize.width();
+    ui.CoolBar1->setGeometry(0, 0, width, CoolBar::BandHeight);
+    // One line of the label's font high, even with no text.
+    ui.LblTimeCount->setGeometry(0, CoolBar::BandHeight, width,
+                                 ui.LblTimeCount->fontMetrics().height());
+    const int statusHeight = ui.StatusBar1->sizeHint().height();
+    ui.StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
+}
+
+QSize TfmZaskzask::scrollableExtent() const
+{
+    // Only the shown target scrolls. Its reach is counted from the client
+    // area's top-left corner, so a part above or left of it is out of reach;
+    // below it the status bar must still find room.
+    if (ui.Shape1->isHidden())
+        return {0, 0};
+    return {m_targetOrigin.x() + ui.Shape1->width(),
+            m_targetOrigin.y() + ui.Shape1->height() + ui.StatusBar1->height()};
+}
+
+void TfmZaskzask::placeScrollBars(QSize scrollable)
+{
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QSize client = m_clientSize;
+    QScrollBar &horizontal = *m_horizontalScrollBar;
+    QScrollBar &vertical = *m_verticalScrollBar;
+
+    horizontal.setGeometry(0, client.height(), client.width(), barExtent);
+    horizontal.setRange(0, horizontal.isHidden() ? 0 : scrollable.width() - client.width());
+    horizontal.setPageStep(std::max(1, client.width()));
+    vertical.setGeometry(client.width(), 0, barExtent, client.height());
+    vertical.setRange(0, vertical.isHidden() ? 0 : scrollable.height() - client.height());
+    vertical.setPageStep(std::max(1, client.height()));
+    placeTarget();
+}
+
+void TfmZaskzask::placeTarget()
+{
+    const QPoint scrolled(m_horizontalScrollBar ? m_horizontalScrollBar->value() : 0,
+                          m_verticalScrollBar ? m_verticalScrollBar->value() : 0);
+    ui.Shape1->move(m_targetOrigin - scrolled);
+}
+
+} // namespace zask

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ErrorReporter.h"
+#include "ImageList.h"
+#include "RealTrialDevices.h"
+#include "engine/TrialEngine.h"
+#include "engine/TrialView.h"
+#include "ui_ufZaskMain.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QScrollBar;
+
+namespace zask {
+
+class Beeper;
+class RandomSource;
+class TickCounter;
+
+// The one window: the target, the message line, the toolbar and the status
+// bar. It turns presses into the trial engine's trigger, shows what the engine
+// tells it to, keeps the target centred, and closing it ends the program.
+//
+// The client area is laid out by hand rather than through layouts: the target
+// is centred by a fixed rule that ignores the band and the message line and
+// lies beneath them, and the window's own scroll bars come and go with it.
+class TfmZaskzask : public QWidget, public TrialView
+{
+    Q_OBJECT
+
+public:
+    // A real run: the system's clock, a random source and the desktop's alert.
+    explicit TfmZaskzask(QWidget *parent = nullptr);
+    // Runs the engine on the given clock, random source and beeper.
+    TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper,
+                QWidget *parent = nullptr);
+    ~TfmZaskzask() override;
+
+    // TrialView
+    void setMessageLineText(const QString &text) override;
+    void setMessageLineVisible(bool visible) override;
+    void setTargetVisible(bool visible) override;
+    void setTimePanelText(const QString &text) override;
+    QString timePanelText() const override;
+    void setMessagePanelText(const QString &text) override;
+    void setTimerInterval(int milliseconds) override;
+    void setTimerEnabled(bool enabled) override;
+
+    // The client area: the window less its scroll bars.
+    QSize clientSize() const { return m_clientSize; }
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Handlers
+    void FormCreate();
+    void FormKeyDown(QKeyEvent &event);
+    void FormMouseDown(const QMouseEvent &event);
+    void FormResize();
+    void Timer1Timer();
+    void tbExportClick();
+    void tbClearResultClick();
+
+    void setUpComponents();
+    void readDecimalSeparator();
+    void layOutClientArea();
+    void placeFixedComponents();
+    void placeScrollBars(QSize scrollable);
+    void placeTarget();
+    QSize scrollableExtent() const;
+    void settleOuterSize();
+
+    std::unique_ptr<RealTrialDevices> m_realDevices;
+    Ui::TfmZaskzask ui;
+    ImageList ImageList1;
+    QTimer Timer1;
+    ErrorReporter m_errors;
+    TrialEngine m_engine;
+
+    QScrollBar *m_horizontalScrollBar = nullptr;
+    QScrollBar *m_verticalScrollBar = nullptr;
+    QSize m_clientSize;
+    QPoint m_targetOrigin;
+    bool m_outerSizeSettled = false;
+};
+
+} // namespace zask
