@@ -1,0 +1,85 @@
+#include "PreciseTimer.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace zask {
+
+namespace {
+
+constexpr qint64 NanosecondsPerSecond = 1'000'000'000;
+
+qint64 monotonicNowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
+}
+
+} // namespace
+
+PreciseTimer::PreciseTimer(QObject *parent) : QObject(parent) {}
+
+PreciseTimer::~PreciseTimer()
+{
+    m_notifier.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool PreciseTimer::start()
+{
+    if (m_fd < 0) {
+        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &PreciseTimer::expire);
+    }
+    m_deadlineNs = monotonicNowNs() + qint64(m_intervalMs) * 1'000'000;
+    m_active = arm();
+    return m_active;
+}
+
+void PreciseTimer::stop()
+{
+    m_active = false;
+    if (m_fd >= 0) {
+        const itimerspec disarmed{};
+        ::timerfd_settime(m_fd, 0, &disarmed, nullptr);
+    }
+}
+
+bool PreciseTimer::arm()
+{
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = time_t(m_deadlineNs / NanosecondsPerSecond);
+    expiry.it_value.tv_nsec = long(m_deadlineNs % NanosecondsPerSecond);
+    // An all-zero expiry would disarm the timer rather than fire it at once.
+    if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0)
+        expiry.it_value.tv_nsec = 1;
+    return ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
+}
+
+void PreciseTimer::expire()
+{
+    std::uint64_t expirations = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(m_fd, &expirations, sizeof expirations);
+    } while (got < 0 && errno == EINTR);
+    // A wake-up left over from a timer stopped or restarted since reads
+    // nothing and is not an expiry.
+    if (got != ssize_t(sizeof expirations) || !m_active)
+        return;
+    m_deadlineNs += qint64(m_intervalMs) * 1'000'000;
+    if (m_deadlineNs < monotonicNowNs())
+        m_deadlineNs = monotonicNowNs() + qint64(m_intervalMs) * 1'000'000;
+    m_active = arm();
+    Q_EMIT timeout();
+}
+
+} // namespace zask
