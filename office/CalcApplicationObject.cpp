@@ -1,0 +1,65 @@
+#include "CalcApplicationObject.h"
+
+#include "CalcWorkbooksObject.h"
+
+namespace zask {
+
+namespace {
+
+enum ApplicationMember : std::size_t
+{
+    Visible,
+    Workbooks,
+};
+
+constexpr CalcDispatchObject::Member applicationMembers[] = {
+    {u"Visible", CalcDispatchObject::CallKind::PropertyPut, 1},
+    {u"Workbooks", CalcDispatchObject::CallKind::Get, 0},
+};
+
+} // namespace
+
+CalcApplicationObject::CalcApplicationObject(OfficeStartOptions options)
+    : CalcDispatchObject(applicationMembers), m_options(std::move(options))
+{
+}
+
+void CalcApplicationObject::invokeMember(std::size_t member, const DispatchArguments &arguments,
+                                         automation::VARIANT *result)
+{
+    switch (member) {
+    case Visible:
+        setVisible(arguments.boolean(0));
+        break;
+    case Workbooks:
+        connection();
+        returnObject(result, new CalcWorkbooksObject(*this));
+        break;
+    }
+}
+
+const OfficeConnection &CalcApplicationObject::connection()
+{
+    if (!m_connection)
+        m_connection = OfficeConnection::open(m_options);
+    return *m_connection;
+}
+
+void CalcApplicationObject::setVisible(bool visible)
+{
+    connection();
+    m_visible = visible;
+    for (const CalcDocument &workbook : m_workbooks)
+        workbook.setVisible(visible);
+}
+
+CalcDocument CalcApplicationObject::addWorkbook()
+{
+    // Loaded as it is to be seen: a document shown only after loading would
+    // flash up hidden first.
+    CalcDocument workbook = CalcDocument::create(connection(), m_visible);
+    m_workbooks.push_back(workbook);
+    return workbook;
+}
+
+} // namespace zask

@@ -1,0 +1,24 @@
+#include "CalcFontObject.h"
+
+namespace zask {
+
+namespace {
+
+constexpr CalcDispatchObject::Member fontMembers[] = {
+    {u"Bold", CalcDispatchObject::CallKind::PropertyPut, 1},
+};
+
+} // namespace
+
+CalcFontObject::CalcFontObject(CalcCell cell)
+    : CalcDispatchObject(fontMembers), m_cell(std::move(cell))
+{
+}
+
+void CalcFontObject::invokeMember(std::size_t, const DispatchArguments &arguments,
+                                  automation::VARIANT *)
+{
+    m_cell.setBold(arguments.boolean(0));
+}
+
+} // namespace zask

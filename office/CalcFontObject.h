@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CalcCell.h"
+#include "CalcDispatchObject.h"
+
+namespace zask {
+
+// The font of a one-cell range: `Bold` (put).
+class CalcFontObject final : public CalcDispatchObject
+{
+public:
+    explicit CalcFontObject(CalcCell cell);
+
+private:
+    void invokeMember(std::size_t member, const DispatchArguments &arguments,
+                      automation::VARIANT *result) override;
+
+    CalcCell m_cell;
+};
+
+} // namespace zask

@@ -1,0 +1,45 @@
+#include "CalcRangeObject.h"
+
+#include "CalcFontObject.h"
+
+namespace zask {
+
+namespace {
+
+enum RangeMember : std::size_t
+{
+    Value,
+    Font,
+};
+
+constexpr CalcDispatchObject::Member rangeMembers[] = {
+    {u"Value", CalcDispatchObject::CallKind::PropertyPut, 1},
+    {u"Font", CalcDispatchObject::CallKind::Get, 0},
+};
+
+} // namespace
+
+CalcRangeObject::CalcRangeObject(CalcCell cell)
+    : CalcDispatchObject(rangeMembers), m_cell(std::move(cell))
+{
+}
+
+void CalcRangeObject::invokeMember(std::size_t member, const DispatchArguments &arguments,
+                                   automation::VARIANT *result)
+{
+    switch (member) {
+    case Value: {
+        const auto value = arguments.textOrInteger(0);
+        if (const auto *text = std::get_if<std::u16string_view>(&value))
+            m_cell.setText(*text);
+        else
+            m_cell.setNumber(std::get<std::int32_t>(value));
+        break;
+    }
+    case Font:
+        returnObject(result, new CalcFontObject(m_cell));
+        break;
+    }
+}
+
+} // namespace zask

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CalcCell.h"
+#include "CalcDispatchObject.h"
+
+namespace zask {
+
+// A range of one cell: `Value` (put, a text or a 32-bit integer) and `Font`.
+class CalcRangeObject final : public CalcDispatchObject
+{
+public:
+    explicit CalcRangeObject(CalcCell cell);
+
+private:
+    void invokeMember(std::size_t member, const DispatchArguments &arguments,
+                      automation::VARIANT *result) override;
+
+    CalcCell m_cell;
+};
+
+} // namespace zask

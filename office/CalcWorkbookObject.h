@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CalcDispatchObject.h"
+#include "CalcDocument.h"
+
+namespace zask {
+
+// One workbook: `ActiveSheet`.
+class CalcWorkbookObject final : public CalcDispatchObject
+{
+public:
+    explicit CalcWorkbookObject(CalcDocument document);
+
+private:
+    void invokeMember(std::size_t member, const DispatchArguments &arguments,
+                      automation::VARIANT *result) override;
+
+    CalcDocument m_document;
+};
+
+} // namespace zask

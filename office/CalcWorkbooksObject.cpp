@@ -1,0 +1,33 @@
+#include "CalcWorkbooksObject.h"
+
+#include "CalcApplicationObject.h"
+#include "CalcWorkbookObject.h"
+
+namespace zask {
+
+namespace {
+
+constexpr CalcDispatchObject::Member workbooksMembers[] = {
+    {u"Add", CalcDispatchObject::CallKind::Get, 0},
+};
+
+} // namespace
+
+CalcWorkbooksObject::CalcWorkbooksObject(CalcApplicationObject &application)
+    : CalcDispatchObject(workbooksMembers), m_application(application)
+{
+    m_application.AddRef();
+}
+
+CalcWorkbooksObject::~CalcWorkbooksObject()
+{
+    m_application.Release();
+}
+
+void CalcWorkbooksObject::invokeMember(std::size_t, const DispatchArguments &,
+                                       automation::VARIANT *result)
+{
+    returnObject(result, new CalcWorkbookObject(m_application.addWorkbook()));
+}
+
+} // namespace zask

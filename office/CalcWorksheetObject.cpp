@@ -1,0 +1,28 @@
+#include "CalcWorksheetObject.h"
+
+#include "CalcRangeObject.h"
+
+namespace zask {
+
+namespace {
+
+constexpr CalcDispatchObject::Member worksheetMembers[] = {
+    {u"Cells", CalcDispatchObject::CallKind::Get, 2},
+};
+
+} // namespace
+
+CalcWorksheetObject::CalcWorksheetObject(CalcSheet sheet)
+    : CalcDispatchObject(worksheetMembers), m_sheet(std::move(sheet))
+{
+}
+
+void CalcWorksheetObject::invokeMember(std::size_t, const DispatchArguments &arguments,
+                                       automation::VARIANT *result)
+{
+    const std::int32_t row = arguments.integer(0);
+    const std::int32_t column = arguments.integer(1);
+    returnObject(result, new CalcRangeObject(m_sheet.cell(row, column)));
+}
+
+} // namespace zask

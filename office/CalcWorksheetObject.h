@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CalcDispatchObject.h"
+#include "CalcSheet.h"
+
+namespace zask {
+
+// One worksheet: `Cells(row, column)`, a range object for that one cell.
+class CalcWorksheetObject final : public CalcDispatchObject
+{
+public:
+    explicit CalcWorksheetObject(CalcSheet sheet);
+
+private:
+    void invokeMember(std::size_t member, const DispatchArguments &arguments,
+                      automation::VARIANT *result) override;
+
+    CalcSheet m_sheet;
+};
+
+} // namespace zask

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "office/OfficeConnection.h"
+
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What a cell holds, as read back from the office.
+struct CellContent
+{
+    enum class Type
+    {
+        Empty,
+        Number,
+        Text,
+        Formula,
+    };
+    Type type = Type::Empty;
+    double number = 0;
+    QString text;
+    bool bold = false;
+};
+
+// Reads the spreadsheet documents of an office over a connection of its own,
+// independent of the one the export used.
+class CalcReadBack
+{
+public:
+    // Throws zask::OfficeError when no office answers on the pipe.
+    explicit CalcReadBack(const std::string &pipeName);
+
+    // The open spreadsheet documents, in the order the office lists them.
+    std::vector<css::uno::Reference<css::sheet::XSpreadsheetDocument>> spreadsheets() const;
+
+    static CellContent cell(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document,
+                            int row, int column);
+    // The last used row and column of the active sheet, counted from 1.
+    static std::pair<int, int>
+    usedAreaEnd(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document);
+    static bool isShown(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document);
+    static bool hasBeenSaved(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document);
+    static void close(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document);
+
+private:
+    zask::OfficeConnection m_connection;
+};

@@ -1,0 +1,86 @@
+#include "OfficeTestProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+// Whether the process still runs; a zombie has ended already.
+bool isRunning(pid_t id)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end >= 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
+}
+
+bool runsWithHome(pid_t id, const QByteArray &home)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(id));
+    if (!environment.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = "HOME=" + home;
+    const QList<QByteArray> entries = environment.readAll().split('\0');
+    return entries.contains(wanted);
+}
+
+} // namespace
+
+OfficeTestProfile::OfficeTestProfile()
+    : m_previousHome(qgetenv("HOME")), m_hadHome(qEnvironmentVariableIsSet("HOME"))
+{
+    if (m_home.isValid())
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+}
+
+OfficeTestProfile::~OfficeTestProfile()
+{
+    endOfficeProcesses();
+    if (m_hadHome)
+        qputenv("HOME", m_previousHome);
+    else
+        qunsetenv("HOME");
+}
+
+std::vector<pid_t> OfficeTestProfile::officeProcesses() const
+{
+    std::vector<pid_t> found;
+    if (!m_home.isValid())
+        return found;
+    const QByteArray home = QFile::encodeName(m_home.path());
+    const pid_t self = ::getpid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const pid_t id = entry.toInt(&isNumber);
+        if (isNumber && id != self && isRunning(id) && runsWithHome(id, home))
+            found.push_back(id);
+    }
+    return found;
+}
+
+bool OfficeTestProfile::endOfficeProcesses() const
+{
+    using namespace std::chrono;
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<pid_t> processes = officeProcesses();
+        if (processes.empty())
+            return true;
+        for (pid_t id : processes)
+            ::kill(id, SIGKILL);
+        const auto deadline = steady_clock::now() + seconds(10);
+        for (pid_t id : processes) {
+            while (isRunning(id) && steady_clock::now() < deadline)
+                QThread::msleep(20);
+        }
+    }
+    return officeProcesses().empty();
+}

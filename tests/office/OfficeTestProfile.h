@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <sys/types.h>
+
+#include <vector>
+
+// A private home directory, and so a private LibreOffice profile, for the
+// office processes a test starts. The test's process itself runs with this
+// HOME while the profile lives; at the end every office process running with
+// it is ended by its id and the previous HOME is restored.
+class OfficeTestProfile
+{
+public:
+    OfficeTestProfile();
+    ~OfficeTestProfile();
+
+    OfficeTestProfile(const OfficeTestProfile &) = delete;
+    OfficeTestProfile &operator=(const OfficeTestProfile &) = delete;
+
+    bool isValid() const { return m_home.isValid(); }
+    QString homePath() const { return m_home.path(); }
+
+    // The processes other than this one that run with this profile's HOME.
+    std::vector<pid_t> officeProcesses() const;
+
+    // Ends them all (SIGKILL) and waits until they are gone; true if none is
+    // left.
+    bool endOfficeProcesses() const;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previousHome;
+    bool m_hadHome = false;
+};
