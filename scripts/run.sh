@@ -1,8 +1,82 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the program.
+# Sets everything up, builds, and runs Zask.
+#
+# With a display to show it on, this just opens the window. Without one it
+# starts a private X server, runs one trial from outside (a key press arms it,
+# a click on the circle takes the reaction), saves a screenshot of the window
+# with the circle shown, prints the screenshot's path and closes the program
+# with Escape.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The circle's size and the status bar's, for finding the circle's centre by
+# the window's centring rule.
+circle=249
+status_bar=19
+
+wait_for_circle() {
+    local x=$1 y=$2 deadline=$((SECONDS + 10)) colour
+    while ((SECONDS < deadline)); do
+        colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
+            grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1)
+        [[ ${colour^^} == "#FFFF00" ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Runs on the private X server: drives one trial and takes the screenshot.
+drive_one_trial() {
+    local program=$1 screenshot=$2
+    "$program" &
+    local pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+    local window
+    window=$(xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1)
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local centre_x=$((X + (WIDTH - circle) / 2 + circle / 2))
+    local centre_y=$((Y + (HEIGHT - status_bar - circle) / 2 + circle / 2))
+
+    xdotool mousemove "$centre_x" "$centre_y"
+    xdotool key space
+    if ! wait_for_circle "$centre_x" "$centre_y"; then
+        echo "run: the circle did not come up" >&2
+        return 1
+    fi
+    xdotool click 1
+    sleep 0.5
+    import -window "$window" "$screenshot"
+
+    xdotool key Escape
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && ((waited < 50)); do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "run: Zask did not close on Escape" >&2
+        return 1
+    fi
+    trap - EXIT
+    wait "$pid" || true
+}
+
+if [[ ${1:-} == --drive-one-trial ]]; then
+    drive_one_trial "$2" "$3"
+    exit
+fi
+
 bash "$root/scripts/setup.sh"
 build="${ZASK_BUILD_DIR:-$root/build}"
-exec "$build/engine-demo"
+program="$build/window/zask"
+
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    exec "$program"
+fi
+
+screenshot="$(cd "$build" && pwd)/zask-screenshot.png"
+rm -f "$screenshot"
+bash "$root/tests/with-xvfb.sh" bash "${BASH_SOURCE[0]}" --drive-one-trial "$program" "$screenshot"
+echo "$screenshot"

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/Beeper.h"
+#include "engine/RandomSource.h"
+#include "engine/TickCounter.h"
+#include "window/StatusBar.h"
+#include "window/TargetShape.h"
+#include "window/ufZaskMain.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+#include <string>
+
+namespace zask::test {
+
+class SteppingTicks final : public TickCounter
+{
+public:
+    quint32 now() override { return value; }
+    quint32 value = 1000;
+};
+
+class FirstStepRandom final : public RandomSource
+{
+public:
+    void seedFromTimeOfDay() override { ++seedings; }
+    int draw() override { return 0; }
+    int seedings = 0;
+};
+
+class CountingBeeper final : public Beeper
+{
+public:
+    void beep() override
+    {
+        ++beeps;
+        if (!failure.empty())
+            throw std::runtime_error(failure);
+    }
+    int beeps = 0;
+    // When set, every beep fails with this text.
+    std::string failure;
+};
+
+// The window on fakes, with what a test needs to see of it. The trial's state
+// is read off the window itself, as the user would.
+class TrialWindowHarness
+{
+public:
+    enum class State
+    {
+        Ready,
+        Waiting,
+        TargetUp,
+        Result
+    };
+
+    TrialWindowHarness() : window(ticks, random, beeper) {}
+
+    bool showAndWait()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    StatusBar &statusBar() const { return *window.findChild<StatusBar *>("StatusBar1"); }
+    QLabel &messageLine() const { return *window.findChild<QLabel *>("LblTimeCount"); }
+    TargetShape &target() const { return *window.findChild<TargetShape *>("Shape1"); }
+    QTimer &timer() const { return *window.findChild<QTimer *>("Timer1"); }
+    QString messagePanel() const { return statusBar().panelText(StatusBar::MessagePanel); }
+    QString timePanel() const { return statusBar().panelText(StatusBar::TimePanel); }
+
+    // The delay timer's expiry, without waiting for it.
+    void expireDelay() { QMetaObject::invokeMethod(&timer(), "timeout"); }
+
+    State state() const
+    {
+        if (timer().isActive())
+            return State::Waiting;
+        if (target().isHidden())
+            return State::Ready;
+        return messageLine().isHidden() ? State::TargetUp : State::Result;
+    }
+
+    // Drives the window into the given state through its own keyboard.
+    void enter(State wanted)
+    {
+        if (wanted == State::Ready)
+            return;
+        QTest::keyClick(&window, Qt::Key_Space);
+        if (wanted == State::Waiting)
+            return;
+        ticks.value += 5;
+        expireDelay();
+        if (wanted == State::TargetUp)
+            return;
+        ticks.value += 321;
+        QTest::keyClick(&window, Qt::Key_Space);
+    }
+
+    SteppingTicks ticks;
+    FirstStepRandom random;
+    CountingBeeper beeper;
+    TfmZaskzask window;
+};
+
+} // namespace zask::test
+
+Q_DECLARE_METATYPE(zask::test::TrialWindowHarness::State)
