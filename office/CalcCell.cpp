@@ -14,36 +14,40 @@ CalcCell::CalcCell(Reference<css::table::XCell> cell, OfficeFaultTranslator faul
 {
 }
 
-void CalcCell::setText(std::u16string_view text) const
+template <typename Write> void CalcCell::write(const char *action, Write &&write) const
 {
     try {
+        write();
+    } catch (const css::uno::Exception &error) {
+        throw m_faults.translate(error, action);
+    }
+    // A cell of a document closed meanwhile takes the write without complaint
+    // and drops it; only asking the document afterwards tells.
+    m_faults.requireDocument();
+}
+
+void CalcCell::setText(std::u16string_view text) const
+{
+    write("write the cell", [&] {
         const Reference<css::text::XText> cellText(m_cell, UNO_QUERY_THROW);
         cellText->setString(rtl::OUString(reinterpret_cast<const sal_Unicode *>(text.data()),
                                           static_cast<sal_Int32>(text.size())));
-    } catch (const css::uno::Exception &error) {
-        throw m_faults.translate(error, "write the cell");
-    }
+    });
 }
 
 void CalcCell::setNumber(std::int32_t number) const
 {
-    try {
-        m_cell->setValue(number);
-    } catch (const css::uno::Exception &error) {
-        throw m_faults.translate(error, "write the cell");
-    }
+    write("write the cell", [&] { m_cell->setValue(number); });
 }
 
 void CalcCell::setBold(bool bold) const
 {
-    try {
+    write("make the cell bold", [&] {
         const Reference<css::beans::XPropertySet> properties(m_cell, UNO_QUERY_THROW);
         properties->setPropertyValue(
             "CharWeight",
             css::uno::Any(bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-    } catch (const css::uno::Exception &error) {
-        throw m_faults.translate(error, "make the cell bold");
-    }
+    });
 }
 
 } // namespace zask

@@ -23,6 +23,8 @@ public:
     void setBold(bool bold) const;
 
 private:
+    template <typename Write> void write(const char *action, Write &&write) const;
+
     css::uno::Reference<css::table::XCell> m_cell;
     OfficeFaultTranslator m_faults;
 };

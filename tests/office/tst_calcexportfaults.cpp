@@ -1,0 +1,206 @@
+// Faults between LibreOffice and the export: the office going away, the user
+// closing the document; each gives a clear error, and the next export works.
+
+#include "CalcReadBack.h"
+#include "DispatchCall.h"
+#include "OfficeTestProfile.h"
+#include "RecordingTrialView.h"
+
+#include "automation/AutomationThread.h"
+#include "automation/ClassRegistry.h"
+#include "automation/Runtime.h"
+#include "export/ResultExport.h"
+#include "office/OfficeStartOptions.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace zask::automation;
+using zask::ReactionResult;
+
+namespace {
+
+constexpr WORD getter = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+
+// An export stopped with the workbook's active sheet in hand.
+struct OpenSheet
+{
+    DispatchReference application;
+    DispatchReference workbooks;
+    DispatchReference workbook;
+    DispatchReference sheet;
+};
+
+} // namespace
+
+class CalcExportFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void twoExportsGiveTwoDocuments();
+    void exportAfterTheOfficeWasKilledStartsItAgain();
+    void officeKilledDuringTheExportIsALostConnection();
+    void documentClosedBeforeTheWritesIsReported_data();
+    void documentClosedBeforeTheWritesIsReported();
+
+private:
+    OpenSheet openSheet();
+    void exportSucceeds();
+
+    std::unique_ptr<OfficeTestProfile> m_profile;
+    std::unique_ptr<zask::AutomationThread> m_automation;
+    const zask::ResultList m_results{ReactionResult::measured(234, false),
+                                     ReactionResult::measured(234, true)};
+};
+
+// One profile for all cases, created by the first office start (the slow
+// one); every case starts without an office and ends every office it started.
+void CalcExportFaults::initTestCase()
+{
+    m_profile = std::make_unique<OfficeTestProfile>();
+    QVERIFY(m_profile->isValid());
+    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
+}
+
+void CalcExportFaults::cleanupTestCase() { m_profile.reset(); }
+
+void CalcExportFaults::init()
+{
+    QVERIFY(m_profile->officeProcesses().empty());
+    m_automation = std::make_unique<zask::AutomationThread>();
+    QVERIFY(m_automation->initialized());
+}
+
+void CalcExportFaults::cleanup()
+{
+    m_automation.reset();
+    QVERIFY(m_profile->endOfficeProcesses());
+}
+
+OpenSheet CalcExportFaults::openSheet()
+{
+    OpenSheet open;
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(u"Excel.Application", &clsid)))
+        return open;
+    void *object = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                IID_IDispatch, &object)))
+        return open;
+    open.application = DispatchReference(static_cast<IDispatch *>(object));
+    if (FAILED(putMember(open.application.get(), u"Visible", true).status))
+        return open;
+    open.workbooks = callMember(open.application.get(), u"Workbooks", getter).object;
+    if (open.workbooks)
+        open.workbook = callMember(open.workbooks.get(), u"Add", getter).object;
+    if (open.workbook)
+        open.sheet = callMember(open.workbook.get(), u"ActiveSheet", getter).object;
+    return open;
+}
+
+void CalcExportFaults::exportSucceeds()
+{
+    RecordingTrialView view;
+    try {
+        zask::exportResults(m_results, view);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(view.messagePanelTexts, QStringList{QStringLiteral("result table exported")});
+}
+
+void CalcExportFaults::twoExportsGiveTwoDocuments()
+{
+    exportSucceeds();
+    exportSucceeds();
+
+    const auto documents =
+        CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets();
+    QCOMPARE(documents.size(), std::size_t(2));
+    QVERIFY(documents[0] != documents[1]);
+    for (const auto &document : documents) {
+        QCOMPARE(CalcReadBack::cell(document, 1, 1).text, QStringLiteral("Orvelan"));
+        QCOMPARE(CalcReadBack::cell(document, 5, 2).text, QStringLiteral("earlier"));
+        QCOMPARE(CalcReadBack::usedAreaEnd(document), std::make_pair(5, 2));
+        QVERIFY(CalcReadBack::isShown(document));
+    }
+}
+
+void CalcExportFaults::exportAfterTheOfficeWasKilledStartsItAgain()
+{
+    exportSucceeds();
+    QVERIFY(m_profile->endOfficeProcesses());
+
+    // Each export reaches the office anew, so nothing of the dead one is used.
+    exportSucceeds();
+    const auto documents =
+        CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets();
+    QCOMPARE(documents.size(), std::size_t(1));
+    QCOMPARE(CalcReadBack::cell(documents.front(), 4, 1).number, 234.0);
+}
+
+void CalcExportFaults::officeKilledDuringTheExportIsALostConnection()
+{
+    {
+        OpenSheet open = openSheet();
+        QVERIFY(open.sheet);
+        QVERIFY(m_profile->endOfficeProcesses());
+
+        const DispatchOutcome cell =
+            callMember(open.sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1});
+        QCOMPARE(cell.status, DISP_E_EXCEPTION);
+        QVERIFY2(cell.description.startsWith("The connection to LibreOffice was lost"),
+                 qPrintable(cell.description));
+        QVERIFY(!cell.object);
+    }
+    exportSucceeds();
+}
+
+void CalcExportFaults::documentClosedBeforeTheWritesIsReported_data()
+{
+    QTest::addColumn<bool>("cellFetchedBeforeClosing");
+    QTest::newRow("closed before the cell is fetched") << false;
+    QTest::newRow("closed between fetching the cell and writing it") << true;
+}
+
+void CalcExportFaults::documentClosedBeforeTheWritesIsReported()
+{
+    QFETCH(bool, cellFetchedBeforeClosing);
+    {
+        OpenSheet open = openSheet();
+        QVERIFY(open.sheet);
+        DispatchOutcome cell;
+        if (cellFetchedBeforeClosing) {
+            cell = callMember(open.sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1});
+            QCOMPARE(cell.status, S_OK);
+        }
+        CalcReadBack office(zask::OfficeStartOptions::standardPipeName());
+        const auto documents = office.spreadsheets();
+        QCOMPARE(documents.size(), std::size_t(1));
+        CalcReadBack::close(documents.front());
+
+        DispatchOutcome failed;
+        if (!cellFetchedBeforeClosing)
+            failed = callMember(open.sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1});
+        else
+            failed = putMember(cell.object.get(), u"Value", std::u16string(u"Orvelan"));
+        QCOMPARE(failed.status, DISP_E_EXCEPTION);
+        QCOMPARE(failed.description,
+                 QStringLiteral("The LibreOffice Calc document was closed before the export "
+                                "finished"));
+        QVERIFY(office.spreadsheets().empty());
+    }
+    exportSucceeds();
+    QCOMPARE(CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets().size(),
+             std::size_t(1));
+}
+
+QTEST_GUILESS_MAIN(CalcExportFaults)
+#include "tst_calcexportfaults.moc"
