@@ -9,6 +9,10 @@
 
 #include "automation/Automation.h"
 #include "automation/ClassRegistry.h"
+#include "engine/Beeper.h"
+#include "engine/RandomSource.h"
+#include "engine/TickCounter.h"
+#include "engine/TrialEngine.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +113,24 @@ const PlannedCall oneFalseStartCalls[] = {
     {"Cells", true},    {"Value", false},
 };
 
+// The engine's surroundings, still: time stands, chance is fixed, no sound.
+class StillClock : public TickCounter
+{
+public:
+    quint32 now() override { return 1000; }
+};
+class FixedRandom : public RandomSource
+{
+public:
+    void seedFromTimeOfDay() override {}
+    int draw() override { return 0; }
+};
+class SilentBeeper : public Beeper
+{
+public:
+    void beep() override {}
+};
+
 } // namespace
 
 class ResultExportTest : public QObject
@@ -127,6 +149,7 @@ private Q_SLOTS:
     void export_makesTwoRequestsPerMemberCall();
     void export_writesTheTableIntoAVisibleWorkbook();
     void exportingTwice_makesTwoApplicationsAndKeepsTheResults();
+    void exportDuringATrial_leavesTheTrialRunning();
     void fault_stopsTheExportAndReleasesEverything_data();
     void fault_stopsTheExportAndReleasesEverything();
     void serverException_carriesTheServersDetails_data();
@@ -328,6 +351,23 @@ void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
     QVERIFY(results == before);
     QCOMPARE(m_view.calls, QStringList({"messagePanel result table exported",
                                         "messagePanel result table exported"}));
+}
+
+void ResultExportTest::exportDuringATrial_leavesTheTrialRunning()
+{
+    StillClock clock;
+    FixedRandom random;
+    SilentBeeper beeper;
+    TrialEngine engine(m_view, clock, random, beeper);
+    engine.Create();
+    engine.Shoot();
+    QCOMPARE(engine.state(), TrialEngine::State::Waiting);
+    m_view.calls.clear();
+
+    exportResults(engine.results(), m_view);
+
+    QCOMPARE(engine.state(), TrialEngine::State::Waiting);
+    QCOMPARE(m_view.calls, QStringList{"messagePanel result table exported"});
 }
 
 void ResultExportTest::fault_stopsTheExportAndReleasesEverything_data()
