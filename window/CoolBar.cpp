@@ -8,10 +8,10 @@
 namespace zask {
 
 namespace {
-// The band ends two pixels short of each side, and the control ends four
+// The band ends two pixels short of each side, and the control ends six
 // pixels short of the band's right end.
 constexpr int BandInset = 2;
-constexpr int ControlRightGap = 4;
+constexpr int ControlRightGap = 6;
 constexpr int GripperLeft = 2;
 constexpr int GripperWidth = 5;
 } // namespace

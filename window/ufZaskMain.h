@@ -54,6 +54,9 @@ public:
     // The client area: the window less its scroll bars.
     QSize clientSize() const { return m_clientSize; }
 
+    // The trial's own state, to check what the window shows against it.
+    const TrialEngine &engine() const { return m_engine; }
+
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
