@@ -90,7 +90,7 @@ DispatchOutcome invoke(IDispatch *object, const std::u16string &name, WORD flags
 } // namespace
 
 DispatchOutcome callMember(IDispatch *object, const std::u16string &name, WORD flags,
-                           std::initializer_list<DispatchValue> arguments)
+                           const std::vector<DispatchValue> &arguments)
 {
     std::vector<VARIANT> lastFirst;
     for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it)

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <variant>
+#include <vector>
 
 // One automation reference, released when it goes.
 class DispatchReference
@@ -46,7 +46,7 @@ struct DispatchOutcome
 // order, as the export does.
 DispatchOutcome callMember(zask::automation::IDispatch *object, const std::u16string &name,
                            zask::automation::WORD flags,
-                           std::initializer_list<DispatchValue> arguments = {});
+                           const std::vector<DispatchValue> &arguments = {});
 // object.name := value.
 DispatchOutcome putMember(zask::automation::IDispatch *object, const std::u16string &name,
                           const DispatchValue &value);

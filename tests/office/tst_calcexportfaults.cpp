@@ -69,7 +69,10 @@ void CalcExportFaults::initTestCase()
     zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
 }
 
-void CalcExportFaults::cleanupTestCase() { m_profile.reset(); }
+void CalcExportFaults::cleanupTestCase()
+{
+    m_profile.reset();
+}
 
 void CalcExportFaults::init()
 {

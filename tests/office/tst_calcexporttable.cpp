@@ -1,18 +1,22 @@
 // The result table as it lands in a real LibreOffice Calc document.
 
 #include "CalcReadBack.h"
+#include "DispatchCall.h"
 #include "OfficeTestProfile.h"
 #include "RecordingTrialView.h"
 
 #include "automation/AutomationThread.h"
 #include "automation/ClassRegistry.h"
+#include "automation/Runtime.h"
 #include "export/ResultExport.h"
 #include "office/OfficeStartOptions.h"
 
 #include <QTest>
 
+#include <map>
 #include <memory>
 
+using namespace zask::automation;
 using zask::ReactionResult;
 using Type = CellContent::Type;
 
@@ -33,13 +37,22 @@ private Q_SLOTS:
     void nothingIsWrittenBeyondTheTable();
     void documentIsShownAndNotSaved();
     void resultListIsOnlyRead();
+    void namesOutsideTheExportAreUnknown_data();
+    void namesOutsideTheExportAreUnknown();
+    void callsOutsideTheExportAreRefused_data();
+    void callsOutsideTheExportAreRefused();
 
 private:
-    css::uno::Reference<css::sheet::XSpreadsheetDocument> exportedDocument() const;
+    void openObjectChain();
+    IDispatch *object(const QString &name) const;
 
     std::unique_ptr<OfficeTestProfile> m_profile;
     std::unique_ptr<zask::AutomationThread> m_automation;
     std::unique_ptr<CalcReadBack> m_office;
+    css::uno::Reference<css::sheet::XSpreadsheetDocument> m_exported;
+    std::size_t m_documentsAfterExport = 0;
+    // Each kind of object of the server, from a second workbook.
+    std::map<QString, DispatchReference> m_objects;
     RecordingTrialView m_view;
     const zask::ResultList m_results{
         ReactionResult::measured(234, false),  ReactionResult::measured(234, true),
@@ -63,20 +76,57 @@ void CalcExportTable::initTestCase()
         QFAIL(error.what());
     }
     m_office = std::make_unique<CalcReadBack>(zask::OfficeStartOptions::standardPipeName());
+    const auto documents = m_office->spreadsheets();
+    m_documentsAfterExport = documents.size();
+    if (!documents.empty())
+        m_exported = documents.front();
+    openObjectChain();
 }
 
 void CalcExportTable::cleanupTestCase()
 {
+    m_objects.clear();
+    m_exported.clear();
     m_office.reset();
     m_automation.reset();
     QVERIFY(m_profile->endOfficeProcesses());
     m_profile.reset();
 }
 
-css::uno::Reference<css::sheet::XSpreadsheetDocument> CalcExportTable::exportedDocument() const
+void CalcExportTable::openObjectChain()
 {
-    const auto documents = m_office->spreadsheets();
-    return documents.size() == 1 ? documents.front() : nullptr;
+    constexpr WORD getter = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    CLSID clsid;
+    QCOMPARE(CLSIDFromProgID(u"Excel.Application", &clsid), S_OK);
+    void *created = nullptr;
+    QCOMPARE(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IDispatch, &created),
+             S_OK);
+    DispatchReference application(static_cast<IDispatch *>(created));
+    QCOMPARE(putMember(application.get(), u"Visible", true).status, S_OK);
+    DispatchReference workbooks = callMember(application.get(), u"Workbooks", getter).object;
+    QVERIFY(workbooks);
+    DispatchReference workbook = callMember(workbooks.get(), u"Add", getter).object;
+    QVERIFY(workbook);
+    DispatchReference worksheet = callMember(workbook.get(), u"ActiveSheet", getter).object;
+    QVERIFY(worksheet);
+    DispatchReference range =
+        callMember(worksheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1}).object;
+    QVERIFY(range);
+    DispatchReference font = callMember(range.get(), u"Font", getter).object;
+    QVERIFY(font);
+    m_objects["application"] = std::move(application);
+    m_objects["workbooks"] = std::move(workbooks);
+    m_objects["workbook"] = std::move(workbook);
+    m_objects["worksheet"] = std::move(worksheet);
+    m_objects["range"] = std::move(range);
+    m_objects["font"] = std::move(font);
+}
+
+IDispatch *CalcExportTable::object(const QString &name) const
+{
+    const auto found = m_objects.find(name);
+    return found == m_objects.end() ? nullptr : found->second.get();
 }
 
 void CalcExportTable::exportReportsSuccessInTheMessagePanel()
@@ -87,7 +137,7 @@ void CalcExportTable::exportReportsSuccessInTheMessagePanel()
 
 void CalcExportTable::exportLeavesOneNewDocument()
 {
-    QCOMPARE(m_office->spreadsheets().size(), std::size_t(1));
+    QCOMPARE(m_documentsAfterExport, std::size_t(1));
 }
 
 void CalcExportTable::cellHoldsItsEntry_data()
@@ -128,7 +178,7 @@ void CalcExportTable::cellHoldsItsEntry()
     QFETCH(double, number);
     QFETCH(bool, bold);
 
-    const auto document = exportedDocument();
+    const auto &document = m_exported;
     QVERIFY(document.is());
     const CellContent content = CalcReadBack::cell(document, row, column);
     QCOMPARE(content.type, type);
@@ -139,7 +189,7 @@ void CalcExportTable::cellHoldsItsEntry()
 
 void CalcExportTable::nothingIsWrittenBeyondTheTable()
 {
-    const auto document = exportedDocument();
+    const auto &document = m_exported;
     QVERIFY(document.is());
     QCOMPARE(CalcReadBack::usedAreaEnd(document), std::make_pair(8, 2));
     // Bold only where the table puts it, in every cell of the used area.
@@ -154,7 +204,7 @@ void CalcExportTable::nothingIsWrittenBeyondTheTable()
 
 void CalcExportTable::documentIsShownAndNotSaved()
 {
-    const auto document = exportedDocument();
+    const auto &document = m_exported;
     QVERIFY(document.is());
     QVERIFY(CalcReadBack::isShown(document));
     QVERIFY(!CalcReadBack::hasBeenSaved(document));
@@ -163,6 +213,112 @@ void CalcExportTable::documentIsShownAndNotSaved()
 void CalcExportTable::resultListIsOnlyRead()
 {
     QCOMPARE(m_results, m_resultsBefore);
+}
+
+void CalcExportTable::namesOutsideTheExportAreUnknown_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<HRESULT>("status");
+
+    const struct
+    {
+        const char *object;
+        QStringList known;
+        QStringList unknown;
+    } members[] = {
+        {"application", {"Visible", "visible", "WORKBOOKS"}, {"Quit", "Visibl", "ActiveSheet", ""}},
+        {"workbooks", {"Add", "add"}, {"Open", "Count", "Item"}},
+        {"workbook", {"ActiveSheet", "activesheet"}, {"Close", "Save", "SaveAs", "Worksheets"}},
+        {"worksheet", {"Cells", "cells"}, {"Range", "Name", "Cell"}},
+        {"range", {"Value", "FONT"}, {"Text", "Formula", "NumberFormat", "ColumnWidth", "Clear"}},
+        {"font", {"Bold", "bold"}, {"Italic", "Size", "Name"}},
+    };
+    for (const auto &member : members) {
+        for (const QString &name : member.known)
+            QTest::addRow("%s.%s", member.object, qPrintable(name))
+                << member.object << name << S_OK;
+        for (const QString &name : member.unknown)
+            QTest::addRow("%s.%s unknown", member.object, qPrintable(name))
+                << member.object << name << DISP_E_UNKNOWNNAME;
+    }
+}
+
+void CalcExportTable::namesOutsideTheExportAreUnknown()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(HRESULT, status);
+
+    QVERIFY(this->object(object));
+    QCOMPARE(lookUpMember(this->object(object), name.toStdU16String()), status);
+}
+
+void CalcExportTable::callsOutsideTheExportAreRefused_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("put");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<HRESULT>("status");
+
+    constexpr bool get = false;
+    constexpr bool put = true;
+    QTest::newRow("Visible read") << "application"
+                                  << "Visible" << get << QVariantList{} << DISP_E_MEMBERNOTFOUND;
+    QTest::newRow("Workbooks set")
+        << "application"
+        << "Workbooks" << put << QVariantList{true} << DISP_E_MEMBERNOTFOUND;
+    QTest::newRow("Visible set to a number")
+        << "application"
+        << "Visible" << put << QVariantList{1} << DISP_E_TYPEMISMATCH;
+    QTest::newRow("Cells with one argument")
+        << "worksheet"
+        << "Cells" << get << QVariantList{1} << DISP_E_BADPARAMCOUNT;
+    QTest::newRow("Cells with texts")
+        << "worksheet"
+        << "Cells" << get << QVariantList{"A", "1"} << DISP_E_TYPEMISMATCH;
+    QTest::newRow("Cells at row 0") << "worksheet"
+                                    << "Cells" << get << QVariantList{0, 1} << DISP_E_EXCEPTION;
+    QTest::newRow("Cells beyond the last column")
+        << "worksheet"
+        << "Cells" << get << QVariantList{1, 100000} << DISP_E_EXCEPTION;
+    QTest::newRow("Value set to a Boolean")
+        << "range"
+        << "Value" << put << QVariantList{true} << DISP_E_TYPEMISMATCH;
+    QTest::newRow("Bold set to a text")
+        << "font"
+        << "Bold" << put << QVariantList{"yes"} << DISP_E_TYPEMISMATCH;
+}
+
+void CalcExportTable::callsOutsideTheExportAreRefused()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(bool, put);
+    QFETCH(QVariantList, arguments);
+    QFETCH(HRESULT, status);
+
+    std::vector<DispatchValue> values;
+    for (const QVariant &argument : arguments) {
+        if (argument.typeId() == QMetaType::Bool)
+            values.emplace_back(argument.toBool());
+        else if (argument.typeId() == QMetaType::Int)
+            values.emplace_back(std::int32_t(argument.toInt()));
+        else
+            values.emplace_back(argument.toString().toStdU16String());
+    }
+    IDispatch *target = this->object(object);
+    QVERIFY(target);
+    const DispatchOutcome outcome =
+        put ? putMember(target, name.toStdU16String(), values.at(0))
+            : callMember(target, name.toStdU16String(), DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                         values);
+    QCOMPARE(outcome.status, status);
+    QVERIFY(!outcome.object);
+    if (status == DISP_E_EXCEPTION)
+        QVERIFY2(outcome.description.startsWith("There is no cell"),
+                 qPrintable(outcome.description));
 }
 
 QTEST_GUILESS_MAIN(CalcExportTable)

@@ -1,0 +1,218 @@
+// Reaching LibreOffice: a missing program, an office that ends or never
+// answers while starting, and how the office is started.
+
+#include "DispatchCall.h"
+#include "OfficeTestProfile.h"
+
+#include "automation/AutomationThread.h"
+#include "office/CalcApplicationObject.h"
+#include "office/OfficeConnection.h"
+#include "office/OfficeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using namespace zask::automation;
+
+namespace {
+
+constexpr WORD getter = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+
+// A stand-in for the office's launcher: it notes its arguments and its id,
+// then does what it is told.
+QString writeFakeOffice(const QTemporaryDir &directory, const QByteArray &then)
+{
+    const QString path = directory.filePath(QStringLiteral("soffice"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\n"
+                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+                 "echo $$ > \"$(dirname \"$0\")/pid.new\"\n"
+                 "mv \"$(dirname \"$0\")/pid.new\" \"$(dirname \"$0\")/pid\"\n" +
+                 then + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+zask::OfficeStartOptions fakeOptions(const QString &program, std::chrono::milliseconds timeout)
+{
+    return {QFile::encodeName(program).toStdString(),
+            "zask-test-fake-" + std::to_string(::getpid()), timeout};
+}
+
+QString openingError(const zask::OfficeStartOptions &options)
+{
+    try {
+        zask::OfficeConnection::open(options);
+    } catch (const zask::OfficeError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+pid_t fakeOfficeId(const QTemporaryDir &directory)
+{
+    QFile file(directory.filePath(QStringLiteral("pid")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
+// Ends the stand-in when the test ends, passed or failed.
+class FakeOfficeEnder
+{
+public:
+    explicit FakeOfficeEnder(const QTemporaryDir &directory) : m_directory(directory) {}
+    ~FakeOfficeEnder()
+    {
+        if (const pid_t office = fakeOfficeId(m_directory); office > 0)
+            ::kill(office, SIGKILL);
+    }
+    FakeOfficeEnder(const FakeOfficeEnder &) = delete;
+    FakeOfficeEnder &operator=(const FakeOfficeEnder &) = delete;
+
+private:
+    const QTemporaryDir &m_directory;
+};
+
+} // namespace
+
+class OfficeStart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingOfficeIsReportedAndTheNextExportWorks();
+    void programThatIsNoProgramIsReported();
+    void officeEndingWhileStartingIsReported();
+    void officeNotAnsweringInTimeIsReported();
+    void officeIsStartedDetachedOnThePrivatePipe();
+};
+
+void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
+{
+    OfficeTestProfile profile;
+    QVERIFY(profile.isValid());
+    zask::AutomationThread automation;
+    {
+        zask::OfficeStartOptions options = zask::OfficeStartOptions::standard();
+        options.program = "/nonexistent/libreoffice/program/soffice";
+        DispatchReference application(new zask::CalcApplicationObject(options));
+        const DispatchOutcome outcome = putMember(application.get(), u"Visible", true);
+        QCOMPARE(outcome.status, DISP_E_EXCEPTION);
+        QCOMPARE(outcome.description,
+                 QStringLiteral("LibreOffice is not installed: there is no program "
+                                "/nonexistent/libreoffice/program/soffice"));
+    }
+    {
+        DispatchReference application(
+            new zask::CalcApplicationObject(zask::OfficeStartOptions::standard()));
+        QCOMPARE(putMember(application.get(), u"Visible", true).status, S_OK);
+        DispatchReference workbooks = callMember(application.get(), u"Workbooks", getter).object;
+        QVERIFY(workbooks);
+        DispatchReference workbook = callMember(workbooks.get(), u"Add", getter).object;
+        QVERIFY(workbook);
+        DispatchReference sheet = callMember(workbook.get(), u"ActiveSheet", getter).object;
+        QVERIFY(sheet);
+        DispatchReference cell =
+            callMember(sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1}).object;
+        QVERIFY(cell);
+        QCOMPARE(putMember(cell.get(), u"Value", std::u16string(u"Orvelan")).status, S_OK);
+    }
+    QVERIFY(profile.endOfficeProcesses());
+}
+
+void OfficeStart::programThatIsNoProgramIsReported()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("soffice"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    const QString error = openingError(fakeOptions(path, 60s));
+    QVERIFY2(error.startsWith("LibreOffice cannot be started from " + path + ": "),
+             qPrintable(error));
+}
+
+void OfficeStart::officeEndingWhileStartingIsReported()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString program = writeFakeOffice(directory, "exit 3");
+
+    // Well within the time limit: the ending itself is what is reported.
+    QCOMPARE(openingError(fakeOptions(program, 60s)),
+             QStringLiteral("LibreOffice ended while starting (exit status 3)"));
+}
+
+void OfficeStart::officeNotAnsweringInTimeIsReported()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString program = writeFakeOffice(directory, "exec sleep 60");
+    const FakeOfficeEnder ender(directory);
+
+    QCOMPARE(openingError(fakeOptions(program, 0s)),
+             QStringLiteral("LibreOffice did not answer within 0 seconds of being started"));
+    QTRY_VERIFY(fakeOfficeId(directory) > 0);
+}
+
+void OfficeStart::officeIsStartedDetachedOnThePrivatePipe()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString program = writeFakeOffice(directory, "exec sleep 60");
+    const FakeOfficeEnder ender(directory);
+    // A descriptor that would leak into a child that closes nothing.
+    const int leakable = ::open("/dev/zero", O_RDONLY);
+    QVERIFY(leakable >= 0);
+
+    const zask::OfficeStartOptions options = fakeOptions(program, 0s);
+    openingError(options);
+    ::close(leakable);
+    QTRY_VERIFY(fakeOfficeId(directory) > 0);
+    const pid_t office = fakeOfficeId(directory);
+    // exec sleep has replaced the shell once its descriptors are its own.
+    QTRY_COMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(office)),
+                 QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath());
+
+    QFile argumentsFile(directory.filePath(QStringLiteral("arguments")));
+    QVERIFY(argumentsFile.open(QIODevice::ReadOnly));
+    const QStringList arguments =
+        QString::fromUtf8(argumentsFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(
+        arguments,
+        (QStringList{QString::fromStdString("--accept=pipe,name=" + options.pipeName + ";urp;"),
+                     "--norestore", "--nologo", "--nodefault"}));
+
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(office));
+    QVERIFY(stat.open(QIODevice::ReadOnly));
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // Fields after the name: state, parent, process group, session.
+    QCOMPARE(fields.at(3).toInt(), int(office));
+    QVERIFY(fields.at(3).toInt() != int(::getsid(0)));
+
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/%1/fd").arg(office))
+            .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs);
+    QCOMPARE(descriptors, (QStringList{"0", "1", "2"}));
+    for (const QString &descriptor : descriptors)
+        QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(office).arg(descriptor)),
+                 QStringLiteral("/dev/null"));
+    QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(office)), QStringLiteral("/"));
+}
+
+QTEST_GUILESS_MAIN(OfficeStart)
+#include "tst_officestart.moc"
