@@ -28,9 +28,12 @@ wait_for_circle() {
 # Runs on the private X server: drives one trial and takes the screenshot.
 drive_one_trial() {
     local program=$1 screenshot=$2
+    # A runtime directory of its own, as a desktop session would give it.
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_RUNTIME_DIR
     "$program" &
     local pid=$!
-    trap 'kill "$pid" 2>/dev/null || true' EXIT
+    trap 'kill "$pid" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
     local window
     window=$(xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1)
@@ -61,6 +64,7 @@ drive_one_trial() {
     fi
     trap - EXIT
     wait "$pid" || true
+    rm -rf "$XDG_RUNTIME_DIR"
 }
 
 if [[ ${1:-} == --drive-one-trial ]]; then

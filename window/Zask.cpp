@@ -3,6 +3,10 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
 int main(int argc, char *argv[])
 {
     // Qt reads its own options from the command line; the program has none.
@@ -13,7 +17,14 @@ int main(int argc, char *argv[])
     // The export's automation needs the thread set up before the window
     // exists, and released only after the window is gone.
     zask::AutomationThread automation;
-    zask::TfmZaskzask fmZaskzask;
-    fmZaskzask.show();
-    return QApplication::exec();
+    try {
+        zask::TfmZaskzask fmZaskzask;
+        fmZaskzask.show();
+        return QApplication::exec();
+    } catch (const std::exception &error) {
+        // Only a window that could not be built at all gets here; once it
+        // runs, its own error handling shows every error.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QApplication::applicationName()), error.what());
+        return EXIT_FAILURE;
+    }
 }
