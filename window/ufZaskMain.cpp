@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zask {
@@ -361,10 +362,12 @@ void TfmZaskzask::placeScrollBars(QSize scrollable)
     QScrollBar &vertical = *m_verticalScrollBar;
 
     horizontal.setGeometry(0, client.height(), client.width(), barExtent);
-    horizontal.setRange(0, horizontal.isHidden() ? 0 : scrollable.width() - client.width());
+    horizontal.setRange(
+        0, horizontal.isHidden() ? 0 : std::max(0, scrollable.width() - client.width()));
     horizontal.setPageStep(std::max(1, client.width()));
     vertical.setGeometry(client.width(), 0, barExtent, client.height());
-    vertical.setRange(0, vertical.isHidden() ? 0 : scrollable.height() - client.height());
+    vertical.setRange(0,
+                      vertical.isHidden() ? 0 : std::max(0, scrollable.height() - client.height()));
     vertical.setPageStep(std::max(1, client.height()));
     placeTarget();
 }
