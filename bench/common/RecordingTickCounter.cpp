@@ -1,0 +1,16 @@
+#include "RecordingTickCounter.h"
+
+#include "MonotonicClock.h"
+
+namespace zask::bench {
+
+quint32 RecordingTickCounter::now()
+{
+    const std::int64_t ns = monotonicNs();
+    m_readingsNs.push_back(ns);
+    if (afterReading)
+        afterReading();
+    return quint32(std::uint64_t(ns / 1'000'000));
+}
+
+} // namespace zask::bench

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/TickCounter.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zask::bench {
+
+// The program's millisecond tick, taken from CLOCK_MONOTONIC like the real
+// one, that also keeps the nanosecond time of every reading: the engine reads
+// it exactly twice a trial, for the start and the stop tick.
+class RecordingTickCounter final : public TickCounter
+{
+public:
+    quint32 now() override;
+
+    const std::vector<std::int64_t> &readingsNs() const { return m_readingsNs; }
+    std::int64_t lastReadingNs() const { return m_readingsNs.empty() ? 0 : m_readingsNs.back(); }
+
+    // Called after each reading, on the thread that read.
+    std::function<void()> afterReading;
+
+private:
+    std::vector<std::int64_t> m_readingsNs;
+};
+
+} // namespace zask::bench

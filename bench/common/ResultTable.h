@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace zask::bench {
+
+// One row of the table bench/run.sh prints, written to standard output as a
+// Markdown table row:
+//   | measure | median | max/p95 | target | how taken |
+// Everything else a benchmark says goes to standard error, so its standard
+// output is nothing but rows.
+struct ResultRow
+{
+    std::string measure;
+    std::string median;
+    std::string worst;
+    std::string target;
+    std::string how;
+
+    void print() const;
+};
+
+// "1.234 ms", or "n/a" for a measure without samples.
+std::string formatMs(double ms, int decimals = 3);
+
+} // namespace zask::bench

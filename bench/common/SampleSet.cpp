@@ -1,0 +1,48 @@
+#include "SampleSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zask::bench {
+
+std::vector<double> SampleSet::sorted() const
+{
+    std::vector<double> values = m_values;
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+double SampleSet::median() const
+{
+    if (m_values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> values = sorted();
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double SampleSet::maximum() const
+{
+    if (m_values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    return *std::max_element(m_values.begin(), m_values.end());
+}
+
+double SampleSet::minimum() const
+{
+    if (m_values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    return *std::min_element(m_values.begin(), m_values.end());
+}
+
+double SampleSet::percentile(double fraction) const
+{
+    if (m_values.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> values = sorted();
+    const auto rank = std::size_t(std::ceil(fraction * double(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+} // namespace zask::bench

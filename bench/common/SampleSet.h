@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace zask::bench {
+
+// The samples of one measure, in any order.
+class SampleSet
+{
+public:
+    void add(double value) { m_values.push_back(value); }
+    std::size_t size() const { return m_values.size(); }
+    bool empty() const { return m_values.empty(); }
+
+    double median() const;
+    double maximum() const;
+    double minimum() const;
+    // Nearest rank: the smallest sample that at least `fraction` of all
+    // samples do not exceed.
+    double percentile(double fraction) const;
+
+private:
+    std::vector<double> sorted() const;
+
+    std::vector<double> m_values;
+};
+
+} // namespace zask::bench

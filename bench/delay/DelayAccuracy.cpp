@@ -1,0 +1,113 @@
+// How far the delay timer's expiry strays from the delay that was drawn, for
+// the window's timer and for Qt's own timers beside it.
+//
+// Each timer runs alone in the event loop: timers running side by side wake
+// the loop for one another and so pull each other's expiries in. Every timer
+// gets the same drawn delays, in turn.
+
+#include "bench/common/MonotonicClock.h"
+#include "bench/common/ResultTable.h"
+#include "bench/common/SampleSet.h"
+#include "engine/RandomSource.h"
+#include "engine/TrialEngine.h"
+#include "platform/PreciseTimer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace zask;
+using namespace zask::bench;
+
+namespace {
+
+// Started the way the engine starts its delay: interval set, then started;
+// the interval counts from the start.
+template <typename Timer> double expiryErrorMs(Timer &timer, int intervalMs)
+{
+    QEventLoop loop;
+    std::int64_t firedNs = 0;
+    const auto connection = QObject::connect(&timer, &Timer::timeout, &loop, [&] {
+        firedNs = monotonicNs();
+        timer.stop();
+        loop.quit();
+    });
+    timer.setInterval(intervalMs);
+    const std::int64_t startedNs = monotonicNs();
+    timer.start();
+    loop.exec();
+    QObject::disconnect(connection);
+    return nsToMs(firedNs - startedNs) - intervalMs;
+}
+
+struct TimerSamples
+{
+    std::string name;
+    SampleSet errors;
+    SampleSet absoluteErrors;
+};
+
+std::string signedMs(double ms)
+{
+    return (ms >= 0 ? "+" : "") + formatMs(ms);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const int sampleCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+
+    StandardRandomSource random;
+    random.seedFromTimeOfDay();
+    std::vector<int> delaysMs;
+    for (int i = 0; i < sampleCount; ++i)
+        delaysMs.push_back(TrialEngine::MinimumDelayMs + TrialEngine::DelayStepMs * random.draw());
+
+    PreciseTimer timerfdTimer;
+    QTimer preciseQTimer;
+    preciseQTimer.setTimerType(Qt::PreciseTimer);
+    QTimer coarseQTimer;
+    coarseQTimer.setTimerType(Qt::CoarseTimer);
+
+    std::vector<TimerSamples> samples{{"zask::PreciseTimer (timerfd)", {}, {}},
+                                      {"QTimer, Qt::PreciseTimer", {}, {}},
+                                      {"QTimer, Qt::CoarseTimer", {}, {}}};
+    for (int i = 0; i < sampleCount; ++i) {
+        const int delay = delaysMs[std::size_t(i)];
+        // Turn by turn, so no timer always runs first after the others.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (i + turn) % 3;
+            double error = 0;
+            if (which == 0)
+                error = expiryErrorMs(timerfdTimer, delay);
+            else if (which == 1)
+                error = expiryErrorMs(preciseQTimer, delay);
+            else
+                error = expiryErrorMs(coarseQTimer, delay);
+            samples[std::size_t(which)].errors.add(error);
+            samples[std::size_t(which)].absoluteErrors.add(std::fabs(error));
+            std::fprintf(stderr, "delay %d ms  %-30s %+8.3f ms\n", delay,
+                         samples[std::size_t(which)].name.c_str(), error);
+        }
+    }
+
+    const std::string how = "expiry − (start + 2000 + 10·r ms), " + std::to_string(sampleCount) +
+                            " draws of r, the same for each timer, each timer alone in its "
+                            "event loop; max is the largest |error|";
+    for (const TimerSamples &timer : samples) {
+        ResultRow{"Delay error, " + timer.name, signedMs(timer.errors.median()),
+                  formatMs(timer.absoluteErrors.maximum()),
+                  timer.name.rfind("zask", 0) == 0 ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
+                  how}
+            .print();
+    }
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The export's own cost: 1000 results written through the automation layer
+// into the recording server, a stand-in spreadsheet that only writes down
+// what it is asked. What remains is the export, the layer's calls, strings
+// and variants, and the server's bookkeeping; no spreadsheet work at all.
+
+#include "RecordingServer.h"
+
+#include "automation/ClassRegistry.h"
+#include "automation/Runtime.h"
+#include "bench/common/MonotonicClock.h"
+#include "bench/common/ResultTable.h"
+#include "bench/common/SampleSet.h"
+#include "engine/TrialView.h"
+#include "export/ResultExport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+using namespace zask;
+using namespace zask::bench;
+
+namespace {
+
+constexpr int ResultCount = 1000;
+
+// The export touches only the message panel, once, when it is done.
+class DiscardingTrialView final : public TrialView
+{
+public:
+    void setMessageLineText(const QString &) override {}
+    void setMessageLineVisible(bool) override {}
+    void setTargetVisible(bool) override {}
+    void setTimePanelText(const QString &) override {}
+    QString timePanelText() const override { return {}; }
+    void setMessagePanelText(const QString &text) override { messagePanel = text; }
+    void setTimerInterval(int) override {}
+    void setTimerEnabled(bool) override {}
+
+    QString messagePanel;
+};
+
+ResultList thousandResults()
+{
+    ResultList results;
+    for (int i = 0; i < ResultCount; ++i)
+        results.push_back(ReactionResult::measured(150 + i * 7 % 400, i % 9 == 0));
+    return results;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int runCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (automation::FAILED(automation::CoInitialize(nullptr))) {
+        std::fprintf(stderr, "export: CoInitialize failed\n");
+        return 1;
+    }
+    automation::ClassRegistry::useDirectoryForTests(RECORDING_REGISTRY);
+    auto &server = testing::RecordingServer::instance();
+    const ResultList results = thousandResults();
+
+    SampleSet runMs;
+    int requests = 0;
+    for (int run = 0; run < runCount + 1; ++run) {
+        server.reset();
+        DiscardingTrialView view;
+        const std::int64_t startNs = monotonicNs();
+        try {
+            exportResults(results, view);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "export: failed: %s\n", error.what());
+            automation::CoUninitialize();
+            return 1;
+        }
+        const double ms = nsToMs(monotonicNs() - startNs);
+        requests = int(server.requests().size());
+        // The first run loads the server module.
+        if (run == 0)
+            continue;
+        runMs.add(ms);
+        std::fprintf(stderr, "export %d: %.3f ms, %d requests\n", run, ms, requests);
+    }
+    automation::CoUninitialize();
+
+    ResultRow{"Export of 1000 results, recording server", formatMs(runMs.median()),
+              formatMs(runMs.maximum()) + " (max)", "(layer's own cost)",
+              std::to_string(runMs.size()) + " runs after one that loads the module; " +
+                  std::to_string(requests) +
+                  " name lookups and calls a run, each written to "
+                  "the server's log"}
+        .print();
+    return 0;
+}

@@ -1,0 +1,161 @@
+// The reaction time the program shows against the true one: a key is pressed
+// through XTest at a known time after the target's yellow reached the
+// framebuffer, and the shown time (stop tick − start tick) is set against
+// press time − time the pixels appeared. The difference is the display lag
+// plus the input lag, both of which the user is charged for.
+
+#include "bench/common/InProcessTrialWindow.h"
+#include "bench/common/MainLoopWait.h"
+#include "bench/common/MonotonicClock.h"
+#include "bench/common/PixelWatcher.h"
+#include "bench/common/ResultTable.h"
+#include "bench/common/SampleSet.h"
+#include "bench/common/XTestKeyboard.h"
+#include "bench/common/XvfbFramebuffer.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace zask::bench;
+
+namespace {
+
+constexpr std::int64_t WatchTimeoutNs = 2'000'000'000;
+constexpr int WarmUpTrials = 2;
+// Left of the target's centre, beyond its radius, inside the window.
+constexpr int PointerOffTarget = 200;
+
+// A spread of plausible reaction times, with sub-millisecond parts so the
+// press falls at every phase of the millisecond tick.
+std::int64_t reactionNs(int trial)
+{
+    return 150'000'000 + std::int64_t(trial * 37 % 200) * 1'000'000 +
+           std::int64_t(trial * 137 % 1000) * 1'000;
+}
+
+struct Trial
+{
+    std::optional<std::int64_t> pixelsNs;
+    XTestKeyboard::Sent press{};
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    const XvfbFramebuffer screen(argv[1]);
+    const int trialCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    XTestKeyboard keyboard;
+
+    InProcessTrialWindow window;
+    if (!window.showAndSettle()) {
+        std::fprintf(stderr, "input lag: the window was not shown\n");
+        return 1;
+    }
+    const QPoint centre = window.targetCentre();
+    // The X server draws the pointer into its framebuffer: it rests on the
+    // window, which has the keyboard, but well off the target.
+    keyboard.movePointerTo(centre.x() - PointerOffTarget, centre.y());
+    const PixelWatcher watcher(screen, centre.x(), centre.y());
+
+    SampleSet shownMinusTrue, pressToStop, pressToServerDone;
+    int failures = 0;
+    for (int trial = 0; trial < WarmUpTrials + trialCount; ++trial) {
+        window.trigger(); // armed
+        {
+            MainLoopWait hidden;
+            std::thread watching([&] {
+                watcher.waitFor(
+                    [](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
+                    WatchTimeoutNs);
+                hidden.release();
+            });
+            hidden.run(3000);
+            watching.join();
+        }
+        runEventLoopFor(30);
+
+        const std::size_t startReading = window.ticks.readingsNs().size();
+        MainLoopWait stopped;
+        window.ticks.afterReading = [&] {
+            if (window.ticks.readingsNs().size() == startReading + 2)
+                stopped.release();
+        };
+        Trial taken;
+        std::thread user([&] {
+            taken.pixelsNs =
+                watcher.waitFor([](std::uint32_t rgb) { return PixelWatcher::isTargetYellow(rgb); },
+                                WatchTimeoutNs);
+            if (!taken.pixelsNs) {
+                stopped.release();
+                return;
+            }
+            sleepUntilNs(*taken.pixelsNs + reactionNs(trial));
+            taken.press = keyboard.press(XK_space);
+            sleepForNs(30'000'000);
+            keyboard.release(XK_space);
+        });
+        QTimer::singleShot(0, &application, [&] { window.expireDelay(); });
+        const bool reacted = stopped.run(5000);
+        user.join();
+        window.ticks.afterReading = nullptr;
+        runEventLoopFor(20);
+
+        const int shownMs = shownMilliseconds(window.timePanelText());
+        if (!reacted || !taken.pixelsNs || shownMs < 0 ||
+            window.ticks.readingsNs().size() < startReading + 2) {
+            ++failures;
+            std::fprintf(stderr, "input lag: trial %d gave no reading\n", trial);
+            continue;
+        }
+        if (trial < WarmUpTrials)
+            continue;
+        const std::int64_t stopNs = window.ticks.readingsNs()[startReading + 1];
+        const double trueMs = nsToMs(taken.press.flushedNs - *taken.pixelsNs);
+        shownMinusTrue.add(shownMs - trueMs);
+        pressToStop.add(nsToMs(stopNs - taken.press.flushedNs));
+        pressToServerDone.add(nsToMs(taken.press.processedNs - taken.press.flushedNs));
+        std::fprintf(stderr,
+                     "input lag %2d: shown %d ms, true %.3f ms, shown−true %+.3f ms, "
+                     "press→stop tick %.3f ms\n",
+                     trial - WarmUpTrials + 1, shownMs, trueMs, shownMs - trueMs,
+                     nsToMs(stopNs - taken.press.flushedNs));
+    }
+
+    const std::string trials = std::to_string(shownMinusTrue.size()) + " trials after " +
+                               std::to_string(WarmUpTrials) + " warm-up ones";
+    ResultRow{"Shown − true reaction time", formatMs(shownMinusTrue.median()),
+              formatMs(shownMinusTrue.percentile(0.95)) + " (p95), " +
+                  formatMs(shownMinusTrue.maximum()) + " (max)",
+              "median ≤ 1.5 ms, p95 ≤ 3 ms",
+              trials + "; XTest space bar from its own X connection and thread, 150–350 ms "
+                       "after the yellow centre pixel was seen in the framebuffer; shown = "
+                       "the time panel's ms"}
+        .print();
+    ResultRow{"Input lag: XTest press flushed → stop tick", formatMs(pressToStop.median()),
+              formatMs(pressToStop.percentile(0.95)) + " (p95), " +
+                  formatMs(pressToStop.maximum()) + " (max)",
+              "", "CLOCK_MONOTONIC before XFlush to the engine's stop-tick reading"}
+        .print();
+    ResultRow{"  of which X server round trip after the press",
+              formatMs(pressToServerDone.median()),
+              formatMs(pressToServerDone.percentile(0.95)) + " (p95)", "",
+              "XFlush + XSync on the XTest connection"}
+        .print();
+    if (failures)
+        std::fprintf(stderr, "input lag: %d trials gave no reading\n", failures);
+    return failures > trialCount / 2 ? 1 : 0;
+}

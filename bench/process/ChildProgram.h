@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace zask::bench {
+
+// The program under test, run as a process of its own with this one's
+// environment (and so its DISPLAY). Its standard output goes to standard
+// error, which keeps this benchmark's standard output for the table.
+// Ended, and reaped, when this object goes.
+class ChildProgram
+{
+public:
+    explicit ChildProgram(const std::string &executable);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram &) = delete;
+    ChildProgram &operator=(const ChildProgram &) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Reaps it if it has ended.
+    bool running();
+    // Asks it to end, and waits for it.
+    void end();
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace zask::bench

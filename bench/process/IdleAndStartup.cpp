@@ -1,0 +1,229 @@
+// The real program as the user runs it, on a private Xvfb: the time from exec
+// to its first frame in the framebuffer, its CPU use while it idles in the
+// Ready and the Waiting state, and its resident memory.
+
+#include "ChildProgram.h"
+#include "ProcessUsage.h"
+
+#include "bench/common/MonotonicClock.h"
+#include "bench/common/PixelWatcher.h"
+#include "bench/common/ResultTable.h"
+#include "bench/common/SampleSet.h"
+#include "bench/common/XTestKeyboard.h"
+#include "bench/common/XvfbFramebuffer.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+using namespace zask::bench;
+
+namespace {
+
+constexpr std::int64_t Second = 1'000'000'000;
+constexpr std::int64_t Millisecond = 1'000'000;
+constexpr int StartCount = 5;
+// Left of the screen's centre, beyond the target's radius, inside the window.
+constexpr int PointerOffTarget = 200;
+constexpr int ReadyWindows = 5;
+constexpr std::int64_t ReadyWindowNs = 2 * Second;
+constexpr int WaitingWindows = 4;
+// Within the shortest delay of 2000 ms, leaving the arming itself out.
+constexpr std::int64_t WaitingFromNs = 50 * Millisecond;
+constexpr std::int64_t WaitingToNs = 1950 * Millisecond;
+
+struct CpuReading
+{
+    std::int64_t atNs;
+    std::int64_t cpuNs;
+    std::int64_t statCpuNs;
+    std::int64_t timeslices;
+};
+
+CpuReading readCpu(const ProcessUsage &usage)
+{
+    return {monotonicNs(), usage.cpuNs(), usage.statCpuNs(), usage.timeslices()};
+}
+
+double perSecond(std::int64_t count, std::int64_t spanNs)
+{
+    return double(count) * 1e9 / double(spanNs);
+}
+
+std::string formatRate(double perSecond)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f wake-ups/s", perSecond);
+    return text;
+}
+
+double percent(std::int64_t part, std::int64_t whole)
+{
+    return 100.0 * double(part) / double(whole);
+}
+
+std::string formatPercent(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f %%", value);
+    return text;
+}
+
+std::string formatMb(long kb)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", double(kb) / 1024.0);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <Xvfb screen file> [program]\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argc > 2 ? argv[2] : ZASK_EXECUTABLE;
+    const XvfbFramebuffer framebuffer(argv[1]);
+    // The window comes up centred on the screen, and the screen's centre lies
+    // inside the target's square: the window's ground while the target is
+    // hidden, yellow while it is up.
+    const int centreX = framebuffer.width() / 2;
+    const int centreY = framebuffer.height() / 2;
+    const PixelWatcher centre(framebuffer, centreX, centreY);
+    XTestKeyboard keyboard;
+    // The X server draws the pointer into its framebuffer, so it must stay
+    // off the watched pixel; with no window manager the keys go to the
+    // window beneath it, so it rests on the window, left of the target.
+    keyboard.movePointerTo(centreX - PointerOffTarget, centreY);
+
+    // One start, unmeasured, fills the file cache and shows what the window's
+    // ground looks like; a cold start after boot is not what a user repeats.
+    const std::uint32_t emptyScreen = centre.current();
+    std::uint32_t ground = 0;
+    {
+        ChildProgram warmUp(program);
+        if (!centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 20 * Second)) {
+            std::fprintf(stderr, "start-up: the program never drew its window\n");
+            return 1;
+        }
+        sleepForNs(Second);
+        ground = centre.current();
+    }
+    std::fprintf(stderr, "start-up: window ground at the screen's centre is #%06x\n", ground);
+
+    SampleSet startUpMs;
+    for (int start = 0; start < StartCount; ++start) {
+        centre.waitFor([&](std::uint32_t rgb) { return rgb != ground; }, 5 * Second);
+        const std::int64_t execNs = monotonicNs();
+        ChildProgram zask(program);
+        const std::optional<std::int64_t> drawn =
+            centre.waitFor([&](std::uint32_t rgb) { return rgb == ground; }, 20 * Second);
+        if (drawn) {
+            startUpMs.add(nsToMs(*drawn - execNs));
+            std::fprintf(stderr, "start-up %d: %.1f ms\n", start + 1, nsToMs(*drawn - execNs));
+        }
+        sleepForNs(300 * Millisecond);
+    }
+
+    centre.waitFor([&](std::uint32_t rgb) { return rgb != ground; }, 5 * Second);
+    ChildProgram zask(program);
+    if (!centre.waitFor([&](std::uint32_t rgb) { return rgb == ground; }, 20 * Second)) {
+        std::fprintf(stderr, "idle: the program never drew its window\n");
+        return 1;
+    }
+    // Past the start-up's own work: fonts, icons, the first layout.
+    sleepForNs(2 * Second);
+    const ProcessUsage usage(zask.pid());
+
+    SampleSet readyPercent;
+    const CpuReading readyStart = readCpu(usage);
+    CpuReading windowStart = readyStart;
+    for (int window = 0; window < ReadyWindows; ++window) {
+        sleepUntilNs(windowStart.atNs + ReadyWindowNs);
+        const CpuReading windowEnd = readCpu(usage);
+        readyPercent.add(
+            percent(windowEnd.cpuNs - windowStart.cpuNs, windowEnd.atNs - windowStart.atNs));
+        windowStart = windowEnd;
+    }
+    const CpuReading readyEnd = windowStart;
+    const double readyStatPercent =
+        percent(readyEnd.statCpuNs - readyStart.statCpuNs, readyEnd.atNs - readyStart.atNs);
+    const double readyWakeUps =
+        perSecond(readyEnd.timeslices - readyStart.timeslices, readyEnd.atNs - readyStart.atNs);
+    std::fprintf(stderr, "idle, Ready: %.3f ms on a CPU in %.3f s, %lld timeslices\n",
+                 nsToMs(readyEnd.cpuNs - readyStart.cpuNs),
+                 nsToMs(readyEnd.atNs - readyStart.atNs) / 1000,
+                 static_cast<long long>(readyEnd.timeslices - readyStart.timeslices));
+    const long readyRssKb = usage.statusKb("VmRSS");
+
+    SampleSet waitingPercent;
+    std::int64_t waitingStatNs = 0, waitingWallNs = 0, waitingCpuNs = 0, waitingTimeslices = 0;
+    int trialsMissed = 0;
+    for (int window = 0; window < WaitingWindows; ++window) {
+        const std::int64_t armedNs = keyboard.press(XK_space).flushedNs;
+        keyboard.release(XK_space);
+        sleepUntilNs(armedNs + WaitingFromNs);
+        const CpuReading from = readCpu(usage);
+        sleepUntilNs(armedNs + WaitingToNs);
+        const CpuReading to = readCpu(usage);
+        waitingPercent.add(percent(to.cpuNs - from.cpuNs, to.atNs - from.atNs));
+        waitingStatNs += to.statCpuNs - from.statCpuNs;
+        waitingWallNs += to.atNs - from.atNs;
+        waitingCpuNs += to.cpuNs - from.cpuNs;
+        waitingTimeslices += to.timeslices - from.timeslices;
+        // The target comes up; a reaction ends the trial.
+        if (!centre.waitFor(PixelWatcher::isTargetYellow, 4 * Second))
+            ++trialsMissed;
+        sleepForNs(200 * Millisecond);
+        keyboard.press(XK_space);
+        keyboard.release(XK_space);
+        sleepForNs(300 * Millisecond);
+    }
+    if (trialsMissed)
+        std::fprintf(stderr,
+                     "idle: in %d trials the target never came up (keys not reaching "
+                     "the program?)\n",
+                     trialsMissed);
+    std::fprintf(stderr, "idle, Waiting: %.3f ms on a CPU in %.3f s, %lld timeslices\n",
+                 nsToMs(waitingCpuNs), nsToMs(waitingWallNs) / 1000,
+                 static_cast<long long>(waitingTimeslices));
+    const long finalRssKb = usage.statusKb("VmRSS");
+    const long peakRssKb = usage.statusKb("VmHWM");
+    zask.end();
+
+    ResultRow{"Start-up: exec → first frame in the framebuffer", formatMs(startUpMs.median(), 1),
+              formatMs(startUpMs.maximum(), 1) + " (max)", "< 500 ms",
+              std::to_string(startUpMs.size()) +
+                  " starts of the real zask after one unmeasured "
+                  "one; until the window's ground is at the screen's centre"}
+        .print();
+    ResultRow{"Idle CPU, Ready", formatPercent(readyPercent.median()),
+              formatPercent(readyPercent.maximum()) + " (max)", "< 0.5 %",
+              std::to_string(ReadyWindows) +
+                  " windows of 2 s, CPU time of all threads from "
+                  "/proc/PID/task/*/schedstat; utime+stime of /proc/PID/stat over the 10 s: " +
+                  formatPercent(readyStatPercent) + "; " + formatRate(readyWakeUps)}
+        .print();
+    ResultRow{"Idle CPU, Waiting", formatPercent(waitingPercent.median()),
+              formatPercent(waitingPercent.maximum()) + " (max)", "< 0.5 %",
+              std::to_string(WaitingWindows) +
+                  " trials armed by an XTest key, 50–1950 ms "
+                  "after arming, schedstat as above; utime+stime over them: " +
+                  formatPercent(percent(waitingStatNs, waitingWallNs)) + "; " +
+                  formatRate(perSecond(waitingTimeslices, waitingWallNs))}
+        .print();
+    ResultRow{"Resident memory (VmRSS)", formatMb(readyRssKb),
+              formatMb(finalRssKb) + " (after the trials)", "",
+              "/proc/PID/status, Ready after start-up"}
+        .print();
+    ResultRow{"Peak resident memory (VmHWM)", formatMb(peakRssKb), "", "",
+              "/proc/PID/status at the end"}
+        .print();
+    return trialsMissed ? 1 : 0;
+}

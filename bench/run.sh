@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Runs every benchmark on a private Xvfb of its own and prints one Markdown
+# table of the figures. Builds the benchmarks first if they are not built.
+#   bench/run.sh            (build directory: $ZASK_BUILD_DIR or build/)
+# What the benchmarks say besides their rows goes to bench.log in the build
+# directory's bench/ folder.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${ZASK_BUILD_DIR:-$root/build}"
+benches=(bench_delay bench_displaylag bench_inputlag bench_idle bench_export)
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+fi
+cmake --build "$build" --parallel 2 --target "${benches[@]}" >&2
+if [[ -f "$root/bench/office/CMakeLists.txt" ]]; then
+    # The office benchmark builds with the rest of the tree; its targets are
+    # its own business, so the whole tree is brought up to date.
+    cmake --build "$build" --parallel 2 >&2
+fi
+
+bin="$build/bench"
+log="$bin/bench.log"
+: >"$log"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zask-bench.XXXXXX")"
+xvfb_pid=""
+cleanup() {
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display number itself and tells it on a pipe, so two
+# runs never meet on one display.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp \
+    3>"$work/display" 2>>"$log" &
+xvfb_pid=$!
+read -r -t 20 display_number <"$work/display" || {
+    echo "run.sh: Xvfb did not start, see $log" >&2
+    exit 1
+}
+export DISPLAY=":$display_number"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+screen_file="$work/Xvfb_screen0"
+
+rows=()
+notes=()
+# run <title> <time limit in s> <command...>: keeps the rows the command
+# prints; a failure becomes a row of its own.
+run() {
+    local title="$1" limit="$2"
+    shift 2
+    local out status=0
+    echo "== $title" >>"$log"
+    out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
+    local line found=0
+    while IFS= read -r line; do
+        if [[ "$line" == \|* ]]; then
+            rows+=("$line")
+            found=1
+        elif [[ -n "$line" ]]; then
+            notes+=("$title: $line")
+        fi
+    done <<<"$out"
+    if ((status != 0)); then
+        rows+=("| $title | failed (exit $status) | | | see $log |")
+    elif ((!found)); then
+        rows+=("| $title | no figures | | | see $log |")
+    fi
+}
+
+run "delay accuracy" 150 "$bin/bench_delay" 10
+run "display lag" 90 "$bin/bench_displaylag" "$screen_file" 30
+run "input lag" 90 "$bin/bench_inputlag" "$screen_file" 30
+run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
+if [[ -x "$bin/bench_export" ]]; then
+    run "export, recording server" 60 "$bin/bench_export" 7
+fi
+# The office benchmark, when built, prints rows of the same table.
+if [[ -d "$bin/office" ]]; then
+    while IFS= read -r office; do
+        run "$(basename "$office")" 240 "$office"
+    done < <(find "$bin/office" -maxdepth 1 -type f -perm -u+x -name 'bench*' | sort)
+fi
+
+echo "| measure | median | max/p95 | target | how taken |"
+echo "| --- | --- | --- | --- | --- |"
+printf '%s\n' "${rows[@]}"
+if ((${#notes[@]})); then
+    echo
+    printf '%s\n' "${notes[@]}"
+fi
