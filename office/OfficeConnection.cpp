@@ -9,6 +9,9 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -24,6 +27,22 @@ using css::uno::Reference;
 std::vector<std::string> officeArguments(const std::string &pipeName)
 {
     return {"--accept=pipe,name=" + pipeName + ";urp;", "--norestore", "--nologo", "--nodefault"};
+}
+
+// The office makes its pipes in /tmp under a name carrying the user's id, and
+// only their owner may connect to them. One there that belongs to someone else
+// is somebody posing as the user's office, and the results are not sent to it.
+void requireOwnPipe(const std::string &pipeName)
+{
+    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + pipeName;
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0)
+        return;
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+        throw OfficeError("The pipe " + path +
+                          " does not belong to you, so the export does not use it");
 }
 
 std::string seconds(std::chrono::milliseconds duration)
@@ -43,6 +62,7 @@ OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> contex
 std::optional<OfficeConnection> OfficeConnection::tryConnect(const std::string &pipeName)
 {
     const Reference<css::uno::XComponentContext> local = localUnoContext();
+    requireOwnPipe(pipeName);
     try {
         const Reference<css::bridge::XUnoUrlResolver> resolver =
             css::bridge::UnoUrlResolver::create(local);
@@ -50,6 +70,8 @@ std::optional<OfficeConnection> OfficeConnection::tryConnect(const std::string &
             resolver->resolve(
                 unoText("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext")),
             css::uno::UNO_QUERY_THROW);
+        // Again once connected, in case one was put there meanwhile.
+        requireOwnPipe(pipeName);
         return OfficeConnection(remote, css::frame::Desktop::create(remote));
     } catch (const css::connection::NoConnectException &) {
         return std::nullopt;
@@ -75,6 +97,7 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
         if (const std::optional<int> status = process.exitStatus(); status && *status != 0)
             throw OfficeError("LibreOffice ended while starting (exit status " +
                               std::to_string(*status) + ")");
+        requireOwnPipe(options.pipeName);
         try {
             if (std::optional<OfficeConnection> started = tryConnect(options.pipeName))
                 return std::move(*started);

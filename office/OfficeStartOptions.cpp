@@ -15,7 +15,7 @@ OfficeStartOptions OfficeStartOptions::standard()
 std::string OfficeStartOptions::standardPipeName()
 {
     // One pipe per program run: a second export reaches the office the first
-    // one started, and two programs never talk to each other's office.
+    // one started, and two programs never share a pipe.
     return "zask-calc-" + std::to_string(::getpid());
 }
 

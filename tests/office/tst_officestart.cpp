@@ -15,8 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -95,6 +99,7 @@ private Q_SLOTS:
     void officeEndingWhileStartingIsReported();
     void officeNotAnsweringInTimeIsReported();
     void officeIsStartedDetachedOnThePrivatePipe();
+    void pipeOfAnotherUserIsNotUsed();
 };
 
 void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
@@ -212,6 +217,38 @@ void OfficeStart::officeIsStartedDetachedOnThePrivatePipe()
         QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(office).arg(descriptor)),
                  QStringLiteral("/dev/null"));
     QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(office)), QStringLiteral("/"));
+}
+
+void OfficeStart::pipeOfAnotherUserIsNotUsed()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can make a pipe that belongs to another user");
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString program = writeFakeOffice(directory, "exit 0");
+    const zask::OfficeStartOptions options = fakeOptions(program, 60s);
+    const std::string path =
+        "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + options.pipeName;
+
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ::unlink(path.c_str());
+    QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 4), 0);
+    const int owned = ::chown(path.c_str(), 65534, 65534);
+
+    const QString error = openingError(options);
+    ::close(listener);
+    ::unlink(path.c_str());
+    QCOMPARE(owned, 0);
+    QCOMPARE(error,
+             QString::fromStdString("The pipe " + path +
+                                    " does not belong to you, so the export does not use it"));
+    // Refused before anything was started.
+    QCOMPARE(fakeOfficeId(directory), pid_t(0));
 }
 
 QTEST_GUILESS_MAIN(OfficeStart)
