@@ -141,7 +141,15 @@ void MouseRouting::toolbarButtonsRunOnlyTheirCommand()
     auto *clear = harness.window.findChild<QToolButton *>("tbClearResult");
     QVERIFY(clear);
 
-    press(harness, Qt::LeftButton, clear->mapTo(&harness.window, clear->rect().center()));
+    const QPoint onClear = clear->mapTo(&harness.window, clear->rect().center());
+
+    // Other buttons neither run the command nor reach the surface beneath.
+    press(harness, Qt::RightButton, onClear);
+    press(harness, Qt::MiddleButton, onClear);
+    QCOMPARE(harness.state(), State::Result);
+    QCOMPARE(harness.messagePanel(), QStringLiteral("press any key"));
+
+    press(harness, Qt::LeftButton, onClear);
 
     QCOMPARE(harness.state(), State::Result);
     QCOMPARE(harness.messagePanel(), QStringLiteral("result table clean"));
