@@ -78,6 +78,7 @@ run() {
 
 run "delay accuracy" 150 "$bin/bench_delay" 10
 run "display lag" 90 "$bin/bench_displaylag" "$screen_file" 30
+run "display lag, flushed at once" 60 "$bin/bench_displaylag" "$screen_file" 15 --flush-at-once
 run "input lag" 90 "$bin/bench_inputlag" "$screen_file" 30
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 if [[ -x "$bin/bench_export" ]]; then

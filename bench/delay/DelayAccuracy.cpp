@@ -46,6 +46,16 @@ template <typename Timer> double expiryErrorMs(Timer &timer, int intervalMs)
     return nsToMs(firedNs - startedNs) - intervalMs;
 }
 
+// The floor: a plain absolute sleep of the thread, no event loop, with the
+// thread's default timer slack. What remains here is the kernel's and the
+// machine's own wake-up latency, which no timer of a program can undercut.
+double sleepErrorMs(int intervalMs)
+{
+    const std::int64_t startedNs = monotonicNs();
+    sleepUntilNs(startedNs + std::int64_t(intervalMs) * 1'000'000);
+    return nsToMs(monotonicNs() - startedNs) - intervalMs;
+}
+
 struct TimerSamples
 {
     std::string name;
@@ -79,22 +89,26 @@ int main(int argc, char *argv[])
 
     std::vector<TimerSamples> samples{{"zask::PreciseTimer (timerfd)", {}, {}},
                                       {"QTimer, Qt::PreciseTimer", {}, {}},
-                                      {"QTimer, Qt::CoarseTimer", {}, {}}};
+                                      {"QTimer, Qt::CoarseTimer", {}, {}},
+                                      {"clock_nanosleep, no event loop (floor)", {}, {}}};
+    const int kinds = int(samples.size());
     for (int i = 0; i < sampleCount; ++i) {
         const int delay = delaysMs[std::size_t(i)];
         // Turn by turn, so no timer always runs first after the others.
-        for (int turn = 0; turn < 3; ++turn) {
-            const int which = (i + turn) % 3;
+        for (int turn = 0; turn < kinds; ++turn) {
+            const int which = (i + turn) % kinds;
             double error = 0;
             if (which == 0)
                 error = expiryErrorMs(timerfdTimer, delay);
             else if (which == 1)
                 error = expiryErrorMs(preciseQTimer, delay);
-            else
+            else if (which == 2)
                 error = expiryErrorMs(coarseQTimer, delay);
+            else
+                error = sleepErrorMs(delay);
             samples[std::size_t(which)].errors.add(error);
             samples[std::size_t(which)].absoluteErrors.add(std::fabs(error));
-            std::fprintf(stderr, "delay %d ms  %-30s %+8.3f ms\n", delay,
+            std::fprintf(stderr, "delay %d ms  %-40s %+8.3f ms\n", delay,
                          samples[std::size_t(which)].name.c_str(), error);
         }
     }
@@ -102,12 +116,15 @@ int main(int argc, char *argv[])
     const std::string how = "expiry − (start + 2000 + 10·r ms), " + std::to_string(sampleCount) +
                             " draws of r, the same for each timer, each timer alone in its "
                             "event loop; max is the largest |error|";
+    bool first = true;
     for (const TimerSamples &timer : samples) {
+        const bool ours = timer.name.rfind("zask", 0) == 0;
         ResultRow{"Delay error, " + timer.name, signedMs(timer.errors.median()),
-                  formatMs(timer.absoluteErrors.maximum()),
-                  timer.name.rfind("zask", 0) == 0 ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
-                  how}
+                  formatMs(timer.absoluteErrors.maximum()) + " (max)",
+                  ours ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
+                  first ? how : "the same draws, in turn with the others"}
             .print();
+        first = false;
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
+#include "bench/common/XTestKeyboard.h"
 #include "bench/common/XvfbFramebuffer.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ namespace {
 
 constexpr std::int64_t WatchTimeoutNs = 2'000'000'000;
 constexpr int WarmUpTrials = 2;
+// Left of the target's centre, beyond its radius, inside the window.
+constexpr int PointerOffTarget = 200;
 
 // Waits, with the event loop running, until the watched pixel passes the test.
 std::optional<std::int64_t> watchWhileLoopRuns(const PixelWatcher &watcher,
@@ -107,6 +110,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QPoint centre = window.targetCentre();
+    // The X server draws the pointer into its framebuffer: it rests on the
+    // window, well off the target.
+    XTestKeyboard().movePointerTo(centre.x() - PointerOffTarget, centre.y());
     const PixelWatcher watcher(screen, centre.x(), centre.y());
     const auto yellow = [](std::uint32_t rgb) {
         return PixelWatcher::isTargetYellow(rgb);
