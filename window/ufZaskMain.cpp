@@ -109,9 +109,9 @@ void TfmZaskzask::setUpComponents()
 
     Timer1.setParent(this);
     Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(3000);
-    connect(&Timer1, &QTimer::timeout, this, [this] { m_errors.run([this] { Timer1Timer(); }); });
+    connect(&Timer1, &PreciseTimer::timeout, this,
+            [this] { m_errors.run([this] { Timer1Timer(); }); });
 
     setWindowIcon(ImageList::renderIcon(QStringLiteral(":/icons/invalid.example.Zask.svg"),
                                         {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
@@ -230,8 +230,7 @@ void TfmZaskzask::setTimerEnabled(bool enabled)
         Timer1.stop();
         return;
     }
-    Timer1.start();
-    if (!Timer1.isActive())
+    if (!Timer1.start())
         throw std::runtime_error("No timer is available for the trial delay");
 }
 

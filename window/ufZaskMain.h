@@ -5,11 +5,11 @@
 #include "RealTrialDevices.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
+#include "platform/PreciseTimer.h"
 #include "ui_ufZaskMain.h"
 
 #include <QPoint>
 #include <QSize>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<RealTrialDevices> m_realDevices;
     Ui::TfmZaskzask ui;
     ImageList ImageList1;
-    QTimer Timer1;
+    PreciseTimer Timer1;
     ErrorReporter m_errors;
     TrialEngine m_engine;
 

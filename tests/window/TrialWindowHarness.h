@@ -3,6 +3,7 @@
 #include "engine/Beeper.h"
 #include "engine/RandomSource.h"
 #include "engine/TickCounter.h"
+#include "platform/PreciseTimer.h"
 #include "window/StatusBar.h"
 #include "window/TargetShape.h"
 #include "window/ufZaskMain.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 #include <string>
@@ -71,7 +71,7 @@ public:
     StatusBar &statusBar() const { return *window.findChild<StatusBar *>("StatusBar1"); }
     QLabel &messageLine() const { return *window.findChild<QLabel *>("LblTimeCount"); }
     TargetShape &target() const { return *window.findChild<TargetShape *>("Shape1"); }
-    QTimer &timer() const { return *window.findChild<QTimer *>("Timer1"); }
+    PreciseTimer &timer() const { return *window.findChild<PreciseTimer *>("Timer1"); }
     QString messagePanel() const { return statusBar().panelText(StatusBar::MessagePanel); }
     QString timePanel() const { return statusBar().panelText(StatusBar::TimePanel); }
 

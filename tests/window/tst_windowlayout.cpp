@@ -68,7 +68,6 @@ void WindowLayout::startsCentredOnTheScreenInTheStartState()
     QCOMPARE(harness.timePanel(), QString());
     QCOMPARE(harness.messagePanel(), QString());
     QVERIFY(!harness.timer().isActive());
-    QCOMPARE(harness.timer().timerType(), Qt::PreciseTimer);
     QCOMPARE(harness.random.seedings, 1);
     QCOMPARE(harness.state(), State::Ready);
 }
