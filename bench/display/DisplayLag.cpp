@@ -122,7 +122,8 @@ int main(int argc, char *argv[])
     };
     EventTrace trace;
 
-    SampleSet toPixels, toPaint, paintToPixels, toHandlerReturn, handlerReturnToPixels;
+    SampleSet toPixels, toPaint, paintToPixels, toHandlerReturn, handlerReturnToPixels, handlerCpu,
+        handlerWall;
     int failures = 0;
     for (int trial = 0; trial < WarmUpTrials + options.trials; ++trial) {
         window.trigger(); // armed: the target goes
@@ -134,15 +135,18 @@ int main(int argc, char *argv[])
         runEventLoopFor(30);
 
         const std::size_t startReading = window.ticks.readingsNs().size();
-        std::int64_t handlerReturnedNs = 0;
+        std::int64_t handlerReturnedNs = 0, handlerCalledNs = 0, handlerCpuNs = 0;
         window.paints.reset();
         if (options.trace)
             trace.start();
         const std::optional<std::int64_t> seen = watchWhileLoopRuns(watcher, yellow, [&] {
+            const std::int64_t cpuBefore = threadCpuNs();
+            handlerCalledNs = monotonicNs();
             window.expireDelay();
             if (options.flushAtOnce)
                 flushXConnection();
             handlerReturnedNs = monotonicNs();
+            handlerCpuNs = threadCpuNs() - cpuBefore;
         });
         trace.stop();
         const bool startRead = window.ticks.readingsNs().size() > startReading;
@@ -162,12 +166,16 @@ int main(int argc, char *argv[])
         paintToPixels.add(nsToMs(*seen - paintNs));
         toHandlerReturn.add(nsToMs(handlerReturnedNs - startNs));
         handlerReturnToPixels.add(nsToMs(*seen - handlerReturnedNs));
+        handlerCpu.add(nsToMs(handlerCpuNs));
+        handlerWall.add(nsToMs(handlerReturnedNs - handlerCalledNs));
         std::fprintf(stderr,
                      "display lag %2d: start→pixels %.3f ms (start→paint %.3f, paint→pixels "
-                     "%.3f, start→handler return %.3f, handler return→pixels %.3f)\n",
+                     "%.3f, start→handler return %.3f, handler return→pixels %.3f, handler on "
+                     "a CPU %.3f of %.3f)\n",
                      trial - WarmUpTrials + 1, nsToMs(*seen - startNs), nsToMs(paintNs - startNs),
                      nsToMs(*seen - paintNs), nsToMs(handlerReturnedNs - startNs),
-                     nsToMs(*seen - handlerReturnedNs));
+                     nsToMs(*seen - handlerReturnedNs), nsToMs(handlerCpuNs),
+                     nsToMs(handlerReturnedNs - handlerCalledNs));
         if (options.trace) {
             trace.print(startNs);
             std::fprintf(stderr, "    %+8.3f ms  handler returned\n    %+8.3f ms  pixels seen\n",
@@ -201,6 +209,12 @@ int main(int argc, char *argv[])
     ResultRow{"  start tick → timeout handler returns", formatMs(toHandlerReturn.median()),
               formatMs(toHandlerReturn.maximum()) + " (max)", "",
               "the whole of the engine's and the window's work for the expiry"}
+        .print();
+    ResultRow{"  the handler's time on a CPU", formatMs(handlerCpu.median()),
+              formatMs(handlerCpu.maximum()) + " (max)", "",
+              "CLOCK_THREAD_CPUTIME_ID around the handler, whose wall time is " +
+                  formatMs(handlerWall.median()) +
+                  " (median): the rest it spends off the CPU, waiting on the X server"}
         .print();
     ResultRow{"  timeout handler returns → pixels", formatMs(handlerReturnToPixels.median()),
               formatMs(handlerReturnToPixels.maximum()) + " (max)", "",
