@@ -119,6 +119,10 @@ int main(int argc, char *argv[])
             window.ticks.readingsNs().size() < startReading + 2) {
             ++failures;
             std::fprintf(stderr, "input lag: trial %d gave no reading\n", trial);
+            // A target left up waits for its reaction; taking it here keeps
+            // the next trial in step.
+            if (window.ticks.readingsNs().size() == startReading + 1)
+                window.trigger();
             continue;
         }
         if (trial < WarmUpTrials)
@@ -150,10 +154,10 @@ int main(int argc, char *argv[])
                   formatMs(pressToStop.maximum()) + " (max)",
               "", "CLOCK_MONOTONIC before XFlush to the engine's stop-tick reading"}
         .print();
-    ResultRow{"  of which X server round trip after the press",
+    ResultRow{"  beside it: round trip of the XTest connection",
               formatMs(pressToServerDone.median()),
               formatMs(pressToServerDone.percentile(0.95)) + " (p95)", "",
-              "XFlush + XSync on the XTest connection"}
+              "XFlush + XSync right after the press: one X request answered, for scale"}
         .print();
     if (failures)
         std::fprintf(stderr, "input lag: %d trials gave no reading\n", failures);
