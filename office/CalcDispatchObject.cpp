@@ -112,7 +112,7 @@ HRESULT CalcDispatchObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, 
     } catch (const css::uno::Exception &error) {
         // The Calc classes translate what they meet; this is the last guard
         // that no UNO exception crosses into the automation layer.
-        fillException(excepInfo, "LibreOffice reported an error: " + utf8(error.Message));
+        fillException(excepInfo, "LibreOffice reported an error: " + userMessage(error.Message));
     } catch (...) {
         return E_UNEXPECTED;
     }

@@ -46,7 +46,8 @@ css::uno::Reference<css::uno::XComponentContext> bootstrapContext()
     try {
         return cppu::defaultBootstrap_InitialComponentContext(programDir + "/unorc");
     } catch (const css::uno::Exception &error) {
-        throw OfficeError("The LibreOffice runtime cannot be loaded: " + utf8(error.Message));
+        throw OfficeError("The LibreOffice runtime cannot be loaded: " +
+                          userMessage(error.Message));
     }
 }
 

@@ -76,19 +76,25 @@ std::optional<OfficeConnection> OfficeConnection::tryConnect(const std::string &
     } catch (const css::connection::NoConnectException &) {
         return std::nullopt;
     } catch (const css::uno::Exception &error) {
-        throw OfficeError("LibreOffice does not answer properly: " + utf8(error.Message));
+        throw OfficeError("LibreOffice does not answer properly: " + userMessage(error.Message));
     }
 }
 
 OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
 {
-    if (std::optional<OfficeConnection> running = tryConnect(options.pipeName))
-        return std::move(*running);
+    requireOwnPipe(options.pipeName);
+    std::string lastProblem;
+    try {
+        if (std::optional<OfficeConnection> running = tryConnect(options.pipeName))
+            return std::move(*running);
+    } catch (const OfficeError &error) {
+        // An office still listening while it goes down; a new one takes over.
+        lastProblem = error.what();
+    }
 
     OfficeProcess process =
         OfficeProcess::start(options.program, officeArguments(options.pipeName));
     const auto deadline = std::chrono::steady_clock::now() + options.startTimeout;
-    std::string lastProblem;
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
         // The launcher hands the request to an office that already runs for

@@ -51,7 +51,7 @@ OfficeError OfficeFaultTranslator::translate(const css::uno::Exception &error,
     if (m_document.is() && !documentIsOpen())
         return documentClosed();
     std::string text = "LibreOffice could not " + action;
-    const std::string detail = utf8(error.Message);
+    const std::string detail = userMessage(error.Message);
     if (!detail.empty())
         text += ": " + detail;
     return OfficeError(text);

@@ -1,6 +1,7 @@
 #include "CalcReadBack.h"
 
 #include "office/OfficeError.h"
+#include "office/UnoText.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -64,6 +65,18 @@ std::vector<Document> CalcReadBack::spreadsheets() const
             documents.push_back(document);
     }
     return documents;
+}
+
+std::vector<Document> CalcReadBack::spreadsheetsAt(const std::string &pipeName)
+{
+    try {
+        return CalcReadBack(pipeName).spreadsheets();
+    } catch (const zask::OfficeError &error) {
+        qWarning("cannot read the office's documents: %s", error.what());
+    } catch (const css::uno::Exception &error) {
+        qWarning("cannot read the office's documents: %s", zask::utf8(error.Message).c_str());
+    }
+    return {};
 }
 
 CellContent CalcReadBack::cell(const Document &document, int row, int column)

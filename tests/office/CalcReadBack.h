@@ -36,6 +36,11 @@ public:
     // The open spreadsheet documents, in the order the office lists them.
     std::vector<css::uno::Reference<css::sheet::XSpreadsheetDocument>> spreadsheets() const;
 
+    // Those of the office on the pipe; none, with a warning saying why, when
+    // it cannot be asked.
+    static std::vector<css::uno::Reference<css::sheet::XSpreadsheetDocument>>
+    spreadsheetsAt(const std::string &pipeName);
+
     static CellContent cell(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &document,
                             int row, int column);
     // The last used row and column of the active sheet, counted from 1.

@@ -11,7 +11,9 @@
 
 namespace {
 
-// Whether the process still runs; a zombie has ended already.
+// Whether the process still runs. A zombie has ended, but only once all its
+// threads have: until the last one is gone it still holds its pipes and the
+// office's profile.
 bool isRunning(pid_t id)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
@@ -19,7 +21,13 @@ bool isRunning(pid_t id)
         return false;
     const QByteArray line = stat.readAll();
     const int end = line.lastIndexOf(')');
-    return end >= 0 && line.size() > end + 2 && line.at(end + 2) != 'Z';
+    if (end < 0 || line.size() <= end + 2)
+        return false;
+    if (line.at(end + 2) != 'Z')
+        return true;
+    const QStringList threads =
+        QDir(QStringLiteral("/proc/%1/task").arg(id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return threads.size() > 1;
 }
 
 bool runsWithHome(pid_t id, const QByteArray &home)

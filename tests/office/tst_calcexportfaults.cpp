@@ -30,6 +30,7 @@ struct OpenSheet
     DispatchReference workbooks;
     DispatchReference workbook;
     DispatchReference sheet;
+    QString failure;
 };
 
 } // namespace
@@ -91,20 +92,30 @@ OpenSheet CalcExportFaults::openSheet()
 {
     OpenSheet open;
     CLSID clsid;
-    if (FAILED(CLSIDFromProgID(u"Excel.Application", &clsid)))
+    if (FAILED(CLSIDFromProgID(u"Excel.Application", &clsid))) {
+        open.failure = "Excel.Application is not registered";
         return open;
+    }
     void *object = nullptr;
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                IID_IDispatch, &object)))
+                                IID_IDispatch, &object))) {
+        open.failure = "Excel.Application cannot be created";
         return open;
+    }
     open.application = DispatchReference(static_cast<IDispatch *>(object));
-    if (FAILED(putMember(open.application.get(), u"Visible", true).status))
-        return open;
-    open.workbooks = callMember(open.application.get(), u"Workbooks", getter).object;
+    const auto step = [&](DispatchOutcome outcome, const char *what) {
+        if (FAILED(outcome.status))
+            open.failure = QStringLiteral("%1: %2").arg(what, outcome.description);
+        return std::move(outcome.object);
+    };
+    step(putMember(open.application.get(), u"Visible", true), "Visible");
+    if (open.failure.isEmpty())
+        open.workbooks =
+            step(callMember(open.application.get(), u"Workbooks", getter), "Workbooks");
     if (open.workbooks)
-        open.workbook = callMember(open.workbooks.get(), u"Add", getter).object;
+        open.workbook = step(callMember(open.workbooks.get(), u"Add", getter), "Add");
     if (open.workbook)
-        open.sheet = callMember(open.workbook.get(), u"ActiveSheet", getter).object;
+        open.sheet = step(callMember(open.workbook.get(), u"ActiveSheet", getter), "ActiveSheet");
     return open;
 }
 
@@ -125,7 +136,7 @@ void CalcExportFaults::twoExportsGiveTwoDocuments()
     exportSucceeds();
 
     const auto documents =
-        CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets();
+        CalcReadBack::spreadsheetsAt(zask::OfficeStartOptions::standardPipeName());
     QCOMPARE(documents.size(), std::size_t(2));
     QVERIFY(documents[0] != documents[1]);
     for (const auto &document : documents) {
@@ -144,7 +155,7 @@ void CalcExportFaults::exportAfterTheOfficeWasKilledStartsItAgain()
     // Each export reaches the office anew, so nothing of the dead one is used.
     exportSucceeds();
     const auto documents =
-        CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets();
+        CalcReadBack::spreadsheetsAt(zask::OfficeStartOptions::standardPipeName());
     QCOMPARE(documents.size(), std::size_t(1));
     QCOMPARE(CalcReadBack::cell(documents.front(), 4, 1).number, 234.0);
 }
@@ -153,7 +164,7 @@ void CalcExportFaults::officeKilledDuringTheExportIsALostConnection()
 {
     {
         OpenSheet open = openSheet();
-        QVERIFY(open.sheet);
+        QVERIFY2(open.sheet, qPrintable(open.failure));
         QVERIFY(m_profile->endOfficeProcesses());
 
         const DispatchOutcome cell =
@@ -178,14 +189,14 @@ void CalcExportFaults::documentClosedBeforeTheWritesIsReported()
     QFETCH(bool, cellFetchedBeforeClosing);
     {
         OpenSheet open = openSheet();
-        QVERIFY(open.sheet);
+        QVERIFY2(open.sheet, qPrintable(open.failure));
         DispatchOutcome cell;
         if (cellFetchedBeforeClosing) {
             cell = callMember(open.sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1});
             QCOMPARE(cell.status, S_OK);
         }
-        CalcReadBack office(zask::OfficeStartOptions::standardPipeName());
-        const auto documents = office.spreadsheets();
+        const std::string pipe = zask::OfficeStartOptions::standardPipeName();
+        const auto documents = CalcReadBack::spreadsheetsAt(pipe);
         QCOMPARE(documents.size(), std::size_t(1));
         CalcReadBack::close(documents.front());
 
@@ -198,10 +209,10 @@ void CalcExportFaults::documentClosedBeforeTheWritesIsReported()
         QCOMPARE(failed.description,
                  QStringLiteral("The LibreOffice Calc document was closed before the export "
                                 "finished"));
-        QVERIFY(office.spreadsheets().empty());
+        QVERIFY(CalcReadBack::spreadsheetsAt(pipe).empty());
     }
     exportSucceeds();
-    QCOMPARE(CalcReadBack(zask::OfficeStartOptions::standardPipeName()).spreadsheets().size(),
+    QCOMPARE(CalcReadBack::spreadsheetsAt(zask::OfficeStartOptions::standardPipeName()).size(),
              std::size_t(1));
 }
 

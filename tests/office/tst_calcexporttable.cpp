@@ -48,7 +48,6 @@ private:
 
     std::unique_ptr<OfficeTestProfile> m_profile;
     std::unique_ptr<zask::AutomationThread> m_automation;
-    std::unique_ptr<CalcReadBack> m_office;
     css::uno::Reference<css::sheet::XSpreadsheetDocument> m_exported;
     std::size_t m_documentsAfterExport = 0;
     // Each kind of object of the server, from a second workbook.
@@ -75,8 +74,8 @@ void CalcExportTable::initTestCase()
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
-    m_office = std::make_unique<CalcReadBack>(zask::OfficeStartOptions::standardPipeName());
-    const auto documents = m_office->spreadsheets();
+    const auto documents =
+        CalcReadBack::spreadsheetsAt(zask::OfficeStartOptions::standardPipeName());
     m_documentsAfterExport = documents.size();
     if (!documents.empty())
         m_exported = documents.front();
@@ -87,7 +86,6 @@ void CalcExportTable::cleanupTestCase()
 {
     m_objects.clear();
     m_exported.clear();
-    m_office.reset();
     m_automation.reset();
     QVERIFY(m_profile->endOfficeProcesses());
     m_profile.reset();
