@@ -55,8 +55,8 @@ void CalcApplicationObject::setVisible(bool visible)
 
 CalcDocument CalcApplicationObject::addWorkbook()
 {
-    // Loaded as it is to be seen: a document shown only after loading would
-    // flash up hidden first.
+    // Loaded as visible as the application is, rather than loaded hidden and
+    // shown afterwards.
     CalcDocument workbook = CalcDocument::create(connection(), m_visible);
     m_workbooks.push_back(workbook);
     return workbook;

@@ -11,7 +11,7 @@ namespace zask {
 
 // An office process started by this program, detached from it: a session of
 // its own (no controlling terminal, no signals from ours), no inherited file
-// descriptors, standard input and output on /dev/null. It outlives the
+// descriptors, standard input, output and error on /dev/null. It outlives the
 // program; this object only tells whether it ended early and how.
 class OfficeProcess
 {
