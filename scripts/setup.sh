@@ -14,6 +14,8 @@ packages=(
     libreoffice-calc libreoffice-dev
     # a private X server for the screenshot run, the visible tests and the benchmarks
     xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
+    # checks the AppStream metainfo
+    appstream
 )
 
 missing=()

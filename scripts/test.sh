@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test.
+# Sets everything up, builds, and runs every test: once in the normal build,
+# then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-bash "$root/scripts/setup.sh"
-ctest --test-dir "${ZASK_BUILD_DIR:-$root/build}" --output-on-failure --timeout 600
+ZASK_BUILD_DIR="$root/build" bash "$root/scripts/setup.sh"
+ctest --test-dir "$root/build" --output-on-failure --timeout 600
+
+ZASK_BUILD_DIR="$root/build-sanitize" bash "$root/scripts/setup.sh" \
+    -DZASK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0" \
+LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900
