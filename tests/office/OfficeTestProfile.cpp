@@ -5,7 +5,12 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 
@@ -43,7 +48,8 @@ bool runsWithHome(pid_t id, const QByteArray &home)
 } // namespace
 
 OfficeTestProfile::OfficeTestProfile()
-    : m_previousHome(qgetenv("HOME")), m_hadHome(qEnvironmentVariableIsSet("HOME"))
+    : m_pipesBefore(officePipes()), m_previousHome(qgetenv("HOME")),
+      m_hadHome(qEnvironmentVariableIsSet("HOME"))
 {
     if (m_home.isValid())
         qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -51,7 +57,8 @@ OfficeTestProfile::OfficeTestProfile()
 
 OfficeTestProfile::~OfficeTestProfile()
 {
-    endOfficeProcesses();
+    if (endOfficeProcesses())
+        removeDeadPipes();
     if (m_hadHome)
         qputenv("HOME", m_previousHome);
     else
@@ -73,6 +80,37 @@ std::vector<pid_t> OfficeTestProfile::officeProcesses() const
             found.push_back(id);
     }
     return found;
+}
+
+QStringList OfficeTestProfile::officePipes()
+{
+    const QString prefix = QStringLiteral("OSL_PIPE_%1_").arg(::geteuid());
+    return QDir(QStringLiteral("/tmp")).entryList({prefix + '*'}, QDir::System | QDir::Files);
+}
+
+void OfficeTestProfile::removeDeadPipes() const
+{
+    for (const QString &name : officePipes()) {
+        if (m_pipesBefore.contains(name))
+            continue;
+        // Only a pipe nobody listens on any more; another test's live office
+        // may have made one meanwhile.
+        const QByteArray path = QFile::encodeName(QStringLiteral("/tmp/") + name);
+        sockaddr_un address{};
+        if (std::size_t(path.size()) >= sizeof address.sun_path)
+            continue;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            continue;
+        const bool refused =
+            ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 &&
+            errno == ECONNREFUSED;
+        ::close(probe);
+        if (refused)
+            ::unlink(path.constData());
+    }
 }
 
 bool OfficeTestProfile::endOfficeProcesses() const

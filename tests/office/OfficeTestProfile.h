@@ -10,7 +10,8 @@
 // A private home directory, and so a private LibreOffice profile, for the
 // office processes a test starts. The test's process itself runs with this
 // HOME while the profile lives; at the end every office process running with
-// it is ended by its id and the previous HOME is restored.
+// it is ended by its id, the pipes those offices left in /tmp are removed and
+// the previous HOME is restored.
 class OfficeTestProfile
 {
 public:
@@ -31,7 +32,12 @@ public:
     bool endOfficeProcesses() const;
 
 private:
+    // The office's named pipes live in /tmp and outlast a killed office.
+    static QStringList officePipes();
+    void removeDeadPipes() const;
+
     QTemporaryDir m_home;
+    QStringList m_pipesBefore;
     QByteArray m_previousHome;
     bool m_hadHome = false;
 };
