@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -94,13 +96,22 @@ class OfficeStart : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void missingOfficeIsReportedAndTheNextExportWorks();
     void programThatIsNoProgramIsReported();
     void officeEndingWhileStartingIsReported();
     void officeNotAnsweringInTimeIsReported();
     void officeIsStartedDetachedOnThePrivatePipe();
     void pipeOfAnotherUserIsNotUsed();
+    void writeToAVanishedOfficeDoesNotEndTheProgram();
 };
+
+void OfficeStart::initTestCase()
+{
+    // The program leaves SIGPIPE as it is by default, and the Calc server
+    // relies on finding it so; QtTest's crash handler would take it over.
+    std::signal(SIGPIPE, SIG_DFL);
+}
 
 void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
 {
@@ -249,6 +260,25 @@ void OfficeStart::pipeOfAnotherUserIsNotUsed()
                                     " does not belong to you, so the export does not use it"));
     // Refused before anything was started.
     QCOMPARE(fakeOfficeId(directory), pid_t(0));
+}
+
+void OfficeStart::writeToAVanishedOfficeDoesNotEndTheProgram()
+{
+    // Any attempt to reach an office sets up the UNO runtime, and with it the
+    // program's answer to writes into a pipe whose reader is gone.
+    zask::OfficeConnection::tryConnect("zask-test-nobody-" + std::to_string(::getpid()));
+
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    ::close(ends[0]);
+    const char byte = 0;
+    // Without the server's answer this ends the test by SIGPIPE, as a write
+    // to an office that died mid-export would end the program.
+    const ssize_t written = ::write(ends[1], &byte, 1);
+    const int error = errno;
+    ::close(ends[1]);
+    QCOMPARE(written, ssize_t(-1));
+    QCOMPARE(error, EPIPE);
 }
 
 QTEST_GUILESS_MAIN(OfficeStart)
