@@ -11,10 +11,18 @@ namespace zask {
 // beneath.
 TargetShape::TargetShape(QWidget *parent) : QWidget(parent) {}
 
+void TargetShape::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    update();
+}
+
 void TargetShape::paintEvent(QPaintEvent *)
 {
     const int diameter = std::min(width(), height());
-    if (diameter <= 0)
+    if (!m_shown || diameter <= 0)
         return;
     QPainter painter(this);
     // Hard edges on purpose: the disc must come up in as few cycles as

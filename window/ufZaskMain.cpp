@@ -193,7 +193,7 @@ void TfmZaskzask::setMessageLineVisible(bool visible)
 
 void TfmZaskzask::setTargetVisible(bool visible)
 {
-    ui.Shape1->setVisible(visible);
+    ui.Shape1->setShown(visible);
     // The shown target may call for scroll bars, which narrow the client area
     // and so move the target before it is first drawn.
     layOutClientArea();
@@ -347,7 +347,7 @@ QSize TfmZaskzask::scrollableExtent() const
     // Only the shown target scrolls. Its reach is counted from the client
     // area's top-left corner, so a part above or left of it is out of reach;
     // below it the status bar must still find room.
-    if (ui.Shape1->isHidden())
+    if (!ui.Shape1->isShown())
         return {0, 0};
     return {m_targetOrigin.x() + ui.Shape1->width(),
             m_targetOrigin.y() + ui.Shape1->height() + ui.StatusBar1->height()};

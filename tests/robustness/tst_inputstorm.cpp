@@ -142,7 +142,7 @@ private:
         const auto expected = static_cast<TrialWindowHarness::State>(after.state);
         if (shown != expected)
             fail("window and engine disagree on the state");
-        if (m_rig.timer().isActive() && m_rig.target().isVisible())
+        if (m_rig.timer().isActive() && m_rig.target().isShown())
             fail("timer running with the target up");
 
         if (action == QLatin1String("clear")) {

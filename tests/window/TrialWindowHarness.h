@@ -82,7 +82,7 @@ public:
     {
         if (timer().isActive())
             return State::Waiting;
-        if (target().isHidden())
+        if (!target().isShown())
             return State::Ready;
         return messageLine().isHidden() ? State::TargetUp : State::Result;
     }

@@ -64,7 +64,7 @@ void WindowLayout::startsCentredOnTheScreenInTheStartState()
                                        std::max(0, (screen.height() - 480) / 2)));
     QCOMPARE(harness.messageLine().text(), QStringLiteral("Press any key to start!"));
     QVERIFY(harness.messageLine().isVisible());
-    QVERIFY(harness.target().isHidden());
+    QVERIFY(!harness.target().isShown());
     QCOMPARE(harness.timePanel(), QString());
     QCOMPARE(harness.messagePanel(), QString());
     QVERIFY(!harness.timer().isActive());
