@@ -1,3 +1,4 @@
+#include "ModalBoxAnswerer.h"
 #include "TrialWindowHarness.h"
 
 #include "window/ErrorReporter.h"
@@ -9,40 +10,10 @@
 #include <QTimer>
 
 using zask::ErrorReporter;
+using zask::test::answerNextBox;
+using zask::test::SeenBox;
 using zask::test::TrialWindowHarness;
 using State = TrialWindowHarness::State;
-
-namespace {
-
-// What the error box showed, read while it was up.
-struct SeenBox
-{
-    bool shown = false;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString caption;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    bool mouseGrabbed = true;
-};
-
-// Answers the next modal box with OK once it is up, noting what it showed.
-void answerNextBox(SeenBox &seen)
-{
-    QTimer::singleShot(0, qApp, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextBox(seen);
-        seen.shown = true;
-        seen.icon = box->icon();
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.buttons = box->standardButtons();
-        seen.mouseGrabbed = QWidget::mouseGrabber() != nullptr;
-        box->button(QMessageBox::Ok)->click();
-    });
-}
-
-} // namespace
 
 class ErrorBox : public QObject
 {
