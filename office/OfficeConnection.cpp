@@ -121,6 +121,8 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
         "LibreOffice did not answer within " + seconds(options.startTimeout) + " of being started";
     if (!lastProblem.empty())
         text += " (" + lastProblem + ")";
+    else if (process.exitStatus() == 0)
+        text += " (it passed the start on to a LibreOffice already running, which did not answer)";
     throw OfficeError(text);
 }
 

@@ -35,6 +35,7 @@ private:
 
     pid_t m_id = -1;
     bool m_reaped = false;
+    std::optional<int> m_exitStatus;
 };
 
 } // namespace zask

@@ -131,7 +131,8 @@ void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
     {
         DispatchReference application(
             new zask::CalcApplicationObject(zask::OfficeStartOptions::standard()));
-        QCOMPARE(putMember(application.get(), u"Visible", true).status, S_OK);
+        const DispatchOutcome visible = putMember(application.get(), u"Visible", true);
+        QVERIFY2(visible.status == S_OK, qPrintable(visible.description));
         DispatchReference workbooks = callMember(application.get(), u"Workbooks", getter).object;
         QVERIFY(workbooks);
         DispatchReference workbook = callMember(workbooks.get(), u"Add", getter).object;
