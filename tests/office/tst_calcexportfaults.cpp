@@ -14,8 +14,6 @@
 
 #include <QTest>
 
-#include <csignal>
-
 #include <memory>
 
 using namespace zask::automation;
@@ -67,9 +65,6 @@ private:
 // one); every case starts without an office and ends every office it started.
 void CalcExportFaults::initTestCase()
 {
-    // The program leaves SIGPIPE as it is by default, and the Calc server
-    // relies on finding it so; QtTest's crash handler would take it over.
-    std::signal(SIGPIPE, SIG_DFL);
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
     zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);

@@ -13,8 +13,6 @@
 
 #include <QTest>
 
-#include <csignal>
-
 #include <map>
 #include <memory>
 
@@ -65,9 +63,6 @@ private:
 
 void CalcExportTable::initTestCase()
 {
-    // The program leaves SIGPIPE as it is by default, and the Calc server
-    // relies on finding it so; QtTest's crash handler would take it over.
-    std::signal(SIGPIPE, SIG_DFL);
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
     zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);

@@ -109,7 +109,7 @@ private Q_SLOTS:
 void OfficeStart::initTestCase()
 {
     // The program leaves SIGPIPE as it is by default, and the Calc server
-    // relies on finding it so; QtTest's crash handler would take it over.
+    // ignores it then; QtTest's crash handler would take it for a crash.
     std::signal(SIGPIPE, SIG_DFL);
 }
 
