@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -232,6 +233,20 @@ void TfmZaskzask::setTimerEnabled(bool enabled)
     }
     if (!Timer1.start())
         throw std::runtime_error("No timer is available for the trial delay");
+    // Well inside the shortest delay, and long after the arming has been drawn.
+    QTimer::singleShot(100, this, &TfmZaskzask::settleScreenBeforeTheTarget);
+}
+
+void TfmZaskzask::settleScreenBeforeTheTarget()
+{
+    // Qt shares its window image with the X server and, before painting over
+    // a part it has handed over since, waits for the server to be done with
+    // it: a round trip. Arming the trial drew the hidden target and the
+    // message line. Repainting a pixel of the line now takes that wait here,
+    // and leaves only the line handed over, so the target can be drawn the
+    // moment it comes up.
+    if (Timer1.isActive() && !ui.LblTimeCount->isHidden())
+        ui.LblTimeCount->repaint(0, 0, 1, 1);
 }
 
 // --- Events ----------------------------------------------------------------

@@ -82,6 +82,7 @@ private:
     void placeTarget();
     QSize scrollableExtent() const;
     void settleOuterSize();
+    void settleScreenBeforeTheTarget();
 
     std::unique_ptr<RealTrialDevices> m_realDevices;
     Ui::TfmZaskzask ui;

@@ -131,8 +131,9 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
-        // Whatever the arming left to draw is drawn before the delay ends.
-        runEventLoopFor(30);
+        // The real delay is two seconds at least: what the window does in its
+        // first moments after arming is done before the target comes up.
+        runEventLoopFor(300);
 
         const std::size_t startReading = window.ticks.readingsNs().size();
         std::int64_t handlerReturnedNs = 0, handlerCalledNs = 0, handlerCpuNs = 0;

@@ -86,7 +86,9 @@ int main(int argc, char *argv[])
             hidden.run(3000);
             watching.join();
         }
-        runEventLoopFor(30);
+        // The real delay is two seconds at least: what the window does in its
+        // first moments after arming is done before the target comes up.
+        runEventLoopFor(300);
 
         const std::size_t startReading = window.ticks.readingsNs().size();
         MainLoopWait stopped;
