@@ -35,7 +35,8 @@ CalcDocument CalcDocument::create(const OfficeConnection &connection, bool visib
         const Reference<css::sheet::XSpreadsheetDocument> spreadsheet(component, UNO_QUERY);
         if (!model.is() || !spreadsheet.is())
             throw OfficeError("LibreOffice could not open a new Calc document");
-        return CalcDocument(model, OfficeFaultTranslator(connection, model));
+        return CalcDocument(
+            model, OfficeFaultTranslator(connection, model, DocumentCloseWatch::watch(model)));
     } catch (const css::uno::Exception &error) {
         throw noDocumentYet.translate(error, "open a new Calc document");
     }

@@ -7,8 +7,10 @@
 namespace zask {
 
 OfficeFaultTranslator::OfficeFaultTranslator(OfficeConnection connection,
-                                             css::uno::Reference<css::frame::XModel> document)
-    : m_connection(std::move(connection)), m_document(std::move(document))
+                                             css::uno::Reference<css::frame::XModel> document,
+                                             rtl::Reference<DocumentCloseWatch> closeWatch)
+    : m_connection(std::move(connection)), m_document(std::move(document)),
+      m_closeWatch(std::move(closeWatch))
 {
 }
 
@@ -36,7 +38,7 @@ bool OfficeFaultTranslator::documentIsOpen() const
 
 void OfficeFaultTranslator::requireDocument() const
 {
-    if (documentIsOpen())
+    if (m_closeWatch.is() ? !m_closeWatch->closed() : documentIsOpen())
         return;
     if (!m_connection.isAlive())
         throw connectionLost();

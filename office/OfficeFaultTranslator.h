@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentCloseWatch.h"
 #include "OfficeConnection.h"
 #include "OfficeError.h"
 
@@ -15,7 +16,8 @@ class OfficeFaultTranslator
 {
 public:
     OfficeFaultTranslator(OfficeConnection connection,
-                          css::uno::Reference<css::frame::XModel> document);
+                          css::uno::Reference<css::frame::XModel> document,
+                          rtl::Reference<DocumentCloseWatch> closeWatch = nullptr);
 
     OfficeError translate(const css::uno::Exception &error, const std::string &action) const;
 
@@ -33,6 +35,7 @@ private:
 
     OfficeConnection m_connection;
     css::uno::Reference<css::frame::XModel> m_document;
+    rtl::Reference<DocumentCloseWatch> m_closeWatch;
 };
 
 } // namespace zask
