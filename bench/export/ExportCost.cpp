@@ -7,10 +7,10 @@
 
 #include "automation/ClassRegistry.h"
 #include "automation/Runtime.h"
+#include "bench/common/ExportWorkload.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "engine/TrialView.h"
 #include "export/ResultExport.h"
 
 #include <cstdio>
@@ -20,36 +20,6 @@
 
 using namespace zask;
 using namespace zask::bench;
-
-namespace {
-
-constexpr int ResultCount = 1000;
-
-// The export touches only the message panel, once, when it is done.
-class DiscardingTrialView final : public TrialView
-{
-public:
-    void setMessageLineText(const QString &) override {}
-    void setMessageLineVisible(bool) override {}
-    void setTargetVisible(bool) override {}
-    void setTimePanelText(const QString &) override {}
-    QString timePanelText() const override { return {}; }
-    void setMessagePanelText(const QString &text) override { messagePanel = text; }
-    void setTimerInterval(int) override {}
-    void setTimerEnabled(bool) override {}
-
-    QString messagePanel;
-};
-
-ResultList thousandResults()
-{
-    ResultList results;
-    for (int i = 0; i < ResultCount; ++i)
-        results.push_back(ReactionResult::measured(150 + i * 7 % 400, i % 9 == 0));
-    return results;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

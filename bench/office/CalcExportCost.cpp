@@ -11,10 +11,10 @@
 
 #include "automation/ClassRegistry.h"
 #include "automation/Runtime.h"
+#include "bench/common/ExportWorkload.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "engine/TrialView.h"
 #include "export/ResultExport.h"
 #include "office/OfficeConnection.h"
 #include "office/OfficeStartOptions.h"
@@ -41,29 +41,6 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
-
-constexpr int ResultCount = 1000;
-
-class DiscardingTrialView final : public TrialView
-{
-public:
-    void setMessageLineText(const QString &) override {}
-    void setMessageLineVisible(bool) override {}
-    void setTargetVisible(bool) override {}
-    void setTimePanelText(const QString &) override {}
-    QString timePanelText() const override { return {}; }
-    void setMessagePanelText(const QString &) override {}
-    void setTimerInterval(int) override {}
-    void setTimerEnabled(bool) override {}
-};
-
-ResultList thousandResults()
-{
-    ResultList results;
-    for (int i = 0; i < ResultCount; ++i)
-        results.push_back(ReactionResult::measured(150 + i * 7 % 400, i % 9 == 0));
-    return results;
-}
 
 double timedExport(const ResultList &results)
 {
@@ -164,7 +141,7 @@ int main(int argc, char *argv[])
         return status;
 
     const std::string runs = std::to_string(serverMs.size()) + " runs, each a new document; ";
-    const long calls = 14 + 2 * ResultCount + 2 * falseStarts;
+    const long calls = 14 + 2 * ExportResultCount + 2 * falseStarts;
     ResultRow{"Calc export of 1000 results, LibreOffice server", formatMs(serverMs.median(), 1),
               formatMs(serverMs.maximum(), 1) + " (max)", "(no target)",
               runs + std::to_string(calls) + " member calls (" + std::to_string(falseStarts) +
