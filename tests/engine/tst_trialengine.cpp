@@ -87,20 +87,14 @@ class TrialEngineTest : public QObject
 private Q_SLOTS:
     void creationOnlySeedsAndGreets()
     {
-        EventLog log;
-        FakeTrialView view{log};
-        FakeTickCounter ticks{log};
-        FakeRandomSource random;
-        FakeBeeper beeper{log};
-        TrialEngine engine{view, ticks, random, beeper};
+        // The rig runs the creation step; its log holds everything it did.
+        TrialRig rig;
 
-        engine.Create();
-
-        QCOMPARE(log.take(), QStringList{QStringLiteral("line=Press any key to start!")});
-        QCOMPARE(random.seedings, 1);
-        QCOMPARE(engine.state(), State::Ready);
-        QVERIFY(engine.results().empty());
-        QVERIFY(!engine.falseStart());
+        QCOMPARE(rig.log.take(), QStringList{QStringLiteral("line=Press any key to start!")});
+        QCOMPARE(rig.random.seedings, 1);
+        QCOMPARE(rig.engine.state(), State::Ready);
+        QVERIFY(rig.engine.results().empty());
+        QVERIFY(!rig.engine.falseStart());
     }
 
     // Each transition of the cycle, with every effect in the order it must

@@ -69,6 +69,13 @@ private:
         }
     }
 
+    // The widget a press at this point of the window lands on.
+    QWidget *receiverAt(QPoint at) const
+    {
+        QWidget *child = m_rig.window.childAt(at);
+        return child ? child : &m_rig.window;
+    }
+
     QString performOne()
     {
         QWidget &window = m_rig.window;
@@ -95,17 +102,13 @@ private:
         if (kind < 55) {
             const Qt::MouseButton button = buttons[pick(std::size(buttons))];
             const QPoint at = placeFor(pick(5));
-            QWidget *receiver = window.childAt(at);
-            if (!receiver)
-                receiver = &window;
+            QWidget *receiver = receiverAt(at);
             QTest::mouseClick(receiver, button, {}, receiver->mapFrom(&window, at));
             return QStringLiteral("click %1").arg(button);
         }
         if (kind < 65) {
             const QPoint at = placeFor(pick(5));
-            QWidget *receiver = window.childAt(at);
-            if (!receiver)
-                receiver = &window;
+            QWidget *receiver = receiverAt(at);
             // What the window system sends for a double click: a click, then
             // the second press as a double-click event, then its release.
             const QPoint local = receiver->mapFrom(&window, at);
@@ -138,9 +141,7 @@ private:
         };
 
         // The window shows exactly the engine's state, one of four.
-        const auto shown = m_rig.state();
-        const auto expected = static_cast<TrialWindowHarness::State>(after.state);
-        if (shown != expected)
+        if (m_rig.state() != after.state)
             fail("window and engine disagree on the state");
         if (m_rig.timer().isActive() && m_rig.target().isShown())
             fail("timer running with the target up");

@@ -3,6 +3,7 @@
 #include "engine/Beeper.h"
 #include "engine/RandomSource.h"
 #include "engine/TickCounter.h"
+#include "engine/TrialEngine.h"
 #include "platform/PreciseTimer.h"
 #include "window/StatusBar.h"
 #include "window/TargetShape.h"
@@ -51,13 +52,8 @@ public:
 class TrialWindowHarness
 {
 public:
-    enum class State
-    {
-        Ready,
-        Waiting,
-        TargetUp,
-        Result
-    };
+    // The engine's four states, here read off what the window shows.
+    using State = TrialEngine::State;
 
     TrialWindowHarness() : window(ticks, random, beeper) {}
 
@@ -111,4 +107,4 @@ public:
 
 } // namespace zask::test
 
-Q_DECLARE_METATYPE(zask::test::TrialWindowHarness::State)
+Q_DECLARE_METATYPE(zask::TrialEngine::State)
