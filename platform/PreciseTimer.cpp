@@ -75,11 +75,18 @@ void PreciseTimer::expire()
     // nothing and is not an expiry.
     if (got != ssize_t(sizeof expirations) || !m_active)
         return;
-    m_deadlineNs += qint64(m_intervalMs) * 1'000'000;
-    if (m_deadlineNs < monotonicNowNs())
-        m_deadlineNs = monotonicNowNs() + qint64(m_intervalMs) * 1'000'000;
-    m_active = arm();
+    const qint64 intervalNs = qint64(m_intervalMs) * 1'000'000;
+    const qint64 now = monotonicNowNs();
+    // Periods missed while the program was held up are skipped, not fired in
+    // a burst.
+    m_deadlineNs = m_deadlineNs + intervalNs < now ? now + intervalNs : m_deadlineNs + intervalNs;
+    const qint64 next = m_deadlineNs;
     Q_EMIT timeout();
+    // The next period is set only after the timeout: a one-shot use stops the
+    // timer from its timeout, and then no system call comes before the
+    // handler nor after it. A restart from the timeout has set its own.
+    if (m_active && m_deadlineNs == next)
+        m_active = arm();
 }
 
 } // namespace zask

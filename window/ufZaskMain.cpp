@@ -343,7 +343,7 @@ void TfmZaskzask::layOutClientArea()
     }
     m_horizontalScrollBar->setVisible(horizontal);
     m_verticalScrollBar->setVisible(vertical);
-    placeScrollBars(scrollableExtent());
+    placeScrollBars(scrollableExtent(), barExtent);
 }
 
 void TfmZaskzask::placeFixedComponents()
@@ -368,9 +368,8 @@ QSize TfmZaskzask::scrollableExtent() const
             m_targetOrigin.y() + ui.Shape1->height() + ui.StatusBar1->height()};
 }
 
-void TfmZaskzask::placeScrollBars(QSize scrollable)
+void TfmZaskzask::placeScrollBars(QSize scrollable, int barExtent)
 {
-    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const QSize client = m_clientSize;
     QScrollBar &horizontal = *m_horizontalScrollBar;
     QScrollBar &vertical = *m_verticalScrollBar;

@@ -78,7 +78,7 @@ private:
     void readDecimalSeparator();
     void layOutClientArea();
     void placeFixedComponents();
-    void placeScrollBars(QSize scrollable);
+    void placeScrollBars(QSize scrollable, int barExtent);
     void placeTarget();
     QSize scrollableExtent() const;
     void settleOuterSize();
