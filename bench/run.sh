@@ -8,7 +8,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
-benches=(bench_delay bench_displaylag bench_inputlag bench_idle bench_export)
+benches=(bench_delay bench_displaylag bench_inputlag bench_idle bench_export bench_wakeup)
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
@@ -25,6 +25,13 @@ log="$bin/bench.log"
 : >"$log"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zask-bench.XXXXXX")"
+# The screen file lives in memory where it can: the X server's writes into a
+# mapped file on a disk are tracked for write-back, which no real screen's
+# memory is, and that alone raised the display lag's median by 0.3-0.4 ms here.
+screen_dir="$work"
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+    screen_dir="$(mktemp -d /dev/shm/zask-bench.XXXXXX)"
+fi
 xvfb_pid=""
 cleanup() {
     if [[ -n "$xvfb_pid" ]]; then
@@ -32,13 +39,14 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
+    [[ "$screen_dir" == "$work" ]] || rm -rf "$screen_dir"
 }
 trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on a pipe, so two
 # runs never meet on one display.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$screen_dir" -nolisten tcp \
     3>"$work/display" 2>>"$log" &
 xvfb_pid=$!
 read -r -t 20 display_number <"$work/display" || {
@@ -48,7 +56,7 @@ read -r -t 20 display_number <"$work/display" || {
 export DISPLAY=":$display_number"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-screen_file="$work/Xvfb_screen0"
+screen_file="$screen_dir/Xvfb_screen0"
 
 rows=()
 notes=()
@@ -76,10 +84,30 @@ run() {
     fi
 }
 
+# run_on_one_processor <title> <time limit in s> <command...>: as run, with
+# the X server and the command sharing the first processor, so that no hop of
+# the press wakes the other one; the rows say so.
+one_processor="$(taskset -pc "$$" | sed 's/.*: //; s/[,-].*//')"
+run_on_one_processor() {
+    local title="$1" limit="$2" before=${#rows[@]}
+    shift 2
+    local all_processors
+    all_processors="$(taskset -pc "$xvfb_pid" | sed 's/.*: //')"
+    taskset -apc "$one_processor" "$xvfb_pid" >/dev/null
+    run "$title" "$limit" taskset -c "$one_processor" "$@"
+    taskset -apc "$all_processors" "$xvfb_pid" >/dev/null
+    local i
+    for ((i = before; i < ${#rows[@]}; ++i)); do
+        rows[i]="$(sed 's/^| \([^|]*[^ ]\) |/| \1, X server and program on one processor |/' <<<"${rows[i]}")"
+    done
+}
+
 run "delay accuracy" 150 "$bin/bench_delay" 10
 run "display lag" 90 "$bin/bench_displaylag" "$screen_file" 30
 run "display lag, flushed at once" 60 "$bin/bench_displaylag" "$screen_file" 15 --flush-at-once
-run "input lag" 90 "$bin/bench_inputlag" "$screen_file" 30
+run "input lag" 150 "$bin/bench_inputlag" "$screen_file" 100
+run_on_one_processor "input lag, one processor" 150 "$bin/bench_inputlag" "$screen_file" 100
+run "wake-up chain" 150 "$bin/bench_wakeup" 100
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 if [[ -x "$bin/bench_export" ]]; then
     run "export, recording server" 60 "$bin/bench_export" 7

@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     keyboard.movePointerTo(centre.x() - PointerOffTarget, centre.y());
     const PixelWatcher watcher(screen, centre.x(), centre.y());
 
-    SampleSet shownMinusTrue, pressToStop, pressToServerDone;
+    SampleSet shownMinusTrue, startToPixels, pressToStop, pressToServerDone;
     int failures = 0;
     for (int trial = 0; trial < WarmUpTrials + trialCount; ++trial) {
         window.trigger(); // armed
@@ -129,9 +129,11 @@ int main(int argc, char *argv[])
         }
         if (trial < WarmUpTrials)
             continue;
+        const std::int64_t startNs = window.ticks.readingsNs()[startReading];
         const std::int64_t stopNs = window.ticks.readingsNs()[startReading + 1];
         const double trueMs = nsToMs(taken.press.flushedNs - *taken.pixelsNs);
         shownMinusTrue.add(shownMs - trueMs);
+        startToPixels.add(nsToMs(*taken.pixelsNs - startNs));
         pressToStop.add(nsToMs(stopNs - taken.press.flushedNs));
         pressToServerDone.add(nsToMs(taken.press.processedNs - taken.press.flushedNs));
         std::fprintf(stderr,
@@ -151,7 +153,12 @@ int main(int argc, char *argv[])
                        "after the yellow centre pixel was seen in the framebuffer; shown = "
                        "the time panel's ms"}
         .print();
-    ResultRow{"Input lag: XTest press flushed → stop tick", formatMs(pressToStop.median()),
+    ResultRow{"  of it, display: start tick → yellow seen", formatMs(startToPixels.median()),
+              formatMs(startToPixels.percentile(0.95)) + " (p95), " +
+                  formatMs(startToPixels.maximum()) + " (max)",
+              "", "the same trials: the engine's start-tick reading to the poller's"}
+        .print();
+    ResultRow{"  of it, input: XTest press flushed → stop tick", formatMs(pressToStop.median()),
               formatMs(pressToStop.percentile(0.95)) + " (p95), " +
                   formatMs(pressToStop.maximum()) + " (max)",
               "", "CLOCK_MONOTONIC before XFlush to the engine's stop-tick reading"}

@@ -42,6 +42,13 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+std::string ratioText(double ratio)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    return text;
+}
+
 double timedExport(const ResultList &results)
 {
     DiscardingTrialView view;
@@ -143,9 +150,10 @@ int main(int argc, char *argv[])
     const std::string runs = std::to_string(serverMs.size()) + " runs, each a new document; ";
     const long calls = 14 + 2 * ExportResultCount + 2 * falseStarts;
     ResultRow{"Calc export of 1000 results, LibreOffice server", formatMs(serverMs.median(), 1),
-              formatMs(serverMs.maximum(), 1) + " (max)", "(no target)",
+              formatMs(serverMs.maximum(), 1) + " (max)", "≤ 1.2 × the bare loop",
               runs + std::to_string(calls) + " member calls (" + std::to_string(falseStarts) +
-                  " false starts), each a name lookup and a call; office already running"}
+                  " false starts), each a name lookup and a call; office already running (" +
+                  ratioText(serverMs.median() / bareMs.median()) + " × the bare loop, medians)"}
         .print();
     ResultRow{"Same cells, bare UNO loop", formatMs(bareMs.median(), 1),
               formatMs(bareMs.maximum(), 1) + " (max)", "(reference)",
