@@ -127,7 +127,7 @@ void CalcExportFaults::exportSucceeds()
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
-    QCOMPARE(view.messagePanelTexts, QStringList{QStringLiteral("result table exported")});
+    QCOMPARE(view.calls, QStringList{QStringLiteral("messagePanel result table exported")});
 }
 
 void CalcExportFaults::twoExportsGiveTwoDocuments()

@@ -129,8 +129,7 @@ IDispatch *CalcExportTable::object(const QString &name) const
 
 void CalcExportTable::exportReportsSuccessInTheMessagePanel()
 {
-    QCOMPARE(m_view.messagePanelTexts, QStringList{QStringLiteral("result table exported")});
-    QCOMPARE(m_view.otherCalls, 0);
+    QCOMPARE(m_view.calls, QStringList{QStringLiteral("messagePanel result table exported")});
 }
 
 void CalcExportTable::exportLeavesOneNewDocument()
