@@ -53,8 +53,7 @@ std::string trimmed(const std::string &text)
 }
 
 std::optional<ClassRegistration> readEntry(const std::filesystem::path &directory,
-                                           const std::filesystem::path &file,
-                                           const std::string &progId)
+                                           const std::filesystem::path &file)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error) ||
@@ -65,7 +64,6 @@ std::optional<ClassRegistration> readEntry(const std::filesystem::path &director
         return std::nullopt;
 
     ClassRegistration registration;
-    registration.progId = progId;
     bool haveClsid = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -128,7 +126,7 @@ std::optional<ClassRegistration> ClassRegistry::findByProgId(const std::string &
     const std::filesystem::path dir = directory();
     if (dir.empty() || !isWellFormedProgId(progId))
         return std::nullopt;
-    return readEntry(dir, dir / (progId + entrySuffix), progId);
+    return readEntry(dir, dir / (progId + entrySuffix));
 }
 
 std::optional<ClassRegistration> ClassRegistry::findByClsid(const CLSID &clsid)
@@ -141,13 +139,9 @@ std::optional<ClassRegistration> ClassRegistry::findByClsid(const CLSID &clsid)
     if (error)
         return std::nullopt;
     for (const auto &entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != entrySuffix)
+        if (entry.path().extension() != entrySuffix || !isWellFormedProgId(entry.path().stem()))
             continue;
-        const std::string progId = name.substr(0, name.size() - std::string(entrySuffix).size());
-        if (!isWellFormedProgId(progId))
-            continue;
-        const auto registration = readEntry(dir, entry.path(), progId);
+        const auto registration = readEntry(dir, entry.path());
         if (registration && registration->clsid == clsid)
             return registration;
     }

@@ -12,7 +12,6 @@ namespace zask::automation {
 // One registered class: its identifier and its server module.
 struct ClassRegistration
 {
-    std::string progId;
     CLSID clsid;
     std::filesystem::path modulePath; // absolute
     bool localServer = false;

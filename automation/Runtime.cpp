@@ -68,12 +68,11 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID *clsid)
         return E_INVALIDARG;
     if (!threadInitialized())
         return CO_E_NOTINITIALIZED;
-    std::u16string text(progId);
     std::string name;
-    for (const char16_t c : text) {
-        if (c == 0 || c > 0x7F)
+    for (LPCOLESTR c = progId; *c; ++c) {
+        if (*c > 0x7F)
             return CO_E_CLASSSTRING;
-        name.push_back(static_cast<char>(c));
+        name.push_back(static_cast<char>(*c));
     }
     if (name.empty())
         return CO_E_CLASSSTRING;

@@ -96,7 +96,7 @@ DISPID memberId(IDispatch *object, const char *member)
 }
 
 void invoke(IDispatch *object, const char *member, WORD flags,
-            std::initializer_list<MemberArgument> arguments, bool namedPut, VARIANT *result)
+            std::initializer_list<MemberArgument> arguments, VARIANT *result)
 {
     if (!object)
         throw AutomationStatusError(E_POINTER);
@@ -106,7 +106,8 @@ void invoke(IDispatch *object, const char *member, WORD flags,
     DISPPARAMS params;
     params.rgvarg = argumentArray.data();
     params.cArgs = argumentArray.size();
-    if (namedPut) {
+    // A put names its value as the property's new value.
+    if (flags & DISPATCH_PROPERTYPUT) {
         params.rgdispidNamedArgs = &putId;
         params.cNamedArgs = 1;
     }
@@ -130,7 +131,7 @@ IDispatch *callForObject(IDispatch *object, const char *member, WORD flags,
     VARIANT result;
     VariantInit(&result);
     try {
-        invoke(object, member, flags, arguments, false, &result);
+        invoke(object, member, flags, arguments, &result);
     } catch (...) {
         // A failing server may still have left something in the result.
         VariantClear(&result);
@@ -145,7 +146,7 @@ IDispatch *callForObject(IDispatch *object, const char *member, WORD flags,
 
 void putProperty(IDispatch *object, const char *member, const MemberArgument &value)
 {
-    invoke(object, member, DISPATCH_PROPERTYPUT, {value}, true, nullptr);
+    invoke(object, member, DISPATCH_PROPERTYPUT, {value}, nullptr);
 }
 
 } // namespace zask

@@ -3,8 +3,7 @@
 namespace zask {
 
 MemberNotSupportedError::MemberNotSupportedError(const std::string &memberName)
-    : ExportError("Method '" + memberName + "' is not supported by the automation object"),
-      m_memberName(memberName)
+    : ExportError("Method '" + memberName + "' is not supported by the automation object")
 {
 }
 

@@ -11,11 +11,6 @@ class MemberNotSupportedError : public ExportError
 {
 public:
     explicit MemberNotSupportedError(const std::string &memberName);
-
-    const std::string &memberName() const { return m_memberName; }
-
-private:
-    std::string m_memberName;
 };
 
 } // namespace zask

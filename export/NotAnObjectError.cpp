@@ -4,8 +4,7 @@ namespace zask {
 
 NotAnObjectError::NotAnObjectError(const std::string &memberName)
     : ExportError("The value returned by '" + memberName +
-                  "' does not refer to an automation object"),
-      m_memberName(memberName)
+                  "' does not refer to an automation object")
 {
 }
 

@@ -12,11 +12,6 @@ class NotAnObjectError : public ExportError
 {
 public:
     explicit NotAnObjectError(const std::string &memberName);
-
-    const std::string &memberName() const { return m_memberName; }
-
-private:
-    std::string m_memberName;
 };
 
 } // namespace zask

@@ -58,7 +58,6 @@ void exportResults(const ResultList &results, TrialView &view)
 
     putProperty(refs.application, "Visible", true);
 
-    ExportReferences::release(refs.workbooks);
     refs.workbooks = callForObject(refs.application, "Workbooks", getter);
     refs.workbook = callForObject(refs.workbooks, "Add", getter);
     refs.sheet = callForObject(refs.workbook, "ActiveSheet", getter);

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <cstring>
 #include <new>
 #include <span>
 

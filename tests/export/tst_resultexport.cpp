@@ -2,8 +2,6 @@
 #include "RecordingTrialView.h"
 
 #include "export/AutomationStatusError.h"
-#include "export/MemberNotSupportedError.h"
-#include "export/NotAnObjectError.h"
 #include "export/ResultExport.h"
 #include "export/ServerExceptionError.h"
 
