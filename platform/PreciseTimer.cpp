@@ -47,9 +47,13 @@ bool PreciseTimer::start()
 void PreciseTimer::stop()
 {
     m_active = false;
-    if (m_fd >= 0) {
+    // A one-shot use stops the timer from its own timeout, when the deadline
+    // has been read and the kernel timer is spent already: no system call
+    // then stands between the target's drawing and its flush.
+    if (m_kernelArmed) {
         const itimerspec disarmed{};
         ::timerfd_settime(m_fd, 0, &disarmed, nullptr);
+        m_kernelArmed = false;
     }
 }
 
@@ -61,7 +65,8 @@ bool PreciseTimer::arm()
     // An all-zero expiry would disarm the timer rather than fire it at once.
     if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0)
         expiry.it_value.tv_nsec = 1;
-    return ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
+    m_kernelArmed = ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &expiry, nullptr) == 0;
+    return m_kernelArmed;
 }
 
 void PreciseTimer::expire()
@@ -73,7 +78,10 @@ void PreciseTimer::expire()
     } while (got < 0 && errno == EINTR);
     // A wake-up left over from a timer stopped or restarted since reads
     // nothing and is not an expiry.
-    if (got != ssize_t(sizeof expirations) || !m_active)
+    if (got != ssize_t(sizeof expirations))
+        return;
+    m_kernelArmed = false;
+    if (!m_active)
         return;
     const qint64 intervalNs = qint64(m_intervalMs) * 1'000'000;
     const qint64 now = monotonicNowNs();

@@ -43,6 +43,8 @@ private:
     int m_intervalMs = 0;
     qint64 m_deadlineNs = 0;
     bool m_active = false;
+    // The timerfd holds a deadline that has not yet been read as expired.
+    bool m_kernelArmed = false;
 };
 
 } // namespace zask
