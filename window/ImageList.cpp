@@ -9,7 +9,7 @@
 
 namespace zask {
 
-ImageList::ImageList(QSize size, const QStringList &svgFiles) : m_size(size)
+ImageList::ImageList(QSize size, const QStringList &svgFiles)
 {
     m_icons.reserve(static_cast<std::size_t>(svgFiles.size()));
     for (const QString &file : svgFiles)

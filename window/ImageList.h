@@ -16,14 +16,11 @@ public:
     ImageList(QSize size, const QStringList &svgFiles);
 
     QIcon icon(int index) const { return m_icons.at(static_cast<std::size_t>(index)); }
-    int count() const { return static_cast<int>(m_icons.size()); }
-    QSize size() const { return m_size; }
 
     // The picture at each of the given sizes, sharp on screens of any density.
     static QIcon renderIcon(const QString &svgFile, const QList<QSize> &sizes);
 
 private:
-    QSize m_size;
     std::vector<QIcon> m_icons;
 };
 

@@ -161,8 +161,8 @@ void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 
 void TfmZaskzask::FormResize()
 {
+    // Placed, scroll position and all, once the scroll bars are settled.
     m_targetOrigin = centredTargetOrigin(m_clientSize, ui.StatusBar1->height(), ui.Shape1->size());
-    placeTarget();
 }
 
 void TfmZaskzask::Timer1Timer()
@@ -322,6 +322,7 @@ void TfmZaskzask::layOutClientArea()
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     bool horizontal = false;
     bool vertical = false;
+    QSize scrollable;
     // A scroll bar narrows the client area, which re-centres the target and
     // may call for the other bar; bars are only ever added here, so this
     // settles after at most three rounds.
@@ -333,7 +334,7 @@ void TfmZaskzask::layOutClientArea()
             placeFixedComponents();
             FormResize();
         }
-        const QSize scrollable = scrollableExtent();
+        scrollable = scrollableExtent();
         const bool needHorizontal = scrollable.width() > client.width();
         const bool needVertical = scrollable.height() > client.height();
         if ((!needHorizontal || horizontal) && (!needVertical || vertical))
@@ -343,7 +344,7 @@ void TfmZaskzask::layOutClientArea()
     }
     m_horizontalScrollBar->setVisible(horizontal);
     m_verticalScrollBar->setVisible(vertical);
-    placeScrollBars(scrollableExtent(), barExtent);
+    placeScrollBars(scrollable, barExtent);
 }
 
 void TfmZaskzask::placeFixedComponents()
