@@ -22,7 +22,7 @@ template <typename Write> void CalcCell::write(const char *action, Write &&write
         throw m_faults.translate(error, action);
     }
     // A cell of a document closed meanwhile takes the write without complaint
-    // and drops it; only asking the document afterwards tells.
+    // and drops it; only the office's close notification tells.
     m_faults.requireDocument();
 }
 

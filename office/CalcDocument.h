@@ -21,8 +21,6 @@ public:
     // Shows or hides the document's window. Throws OfficeError.
     void setVisible(bool visible) const;
 
-    const css::uno::Reference<css::frame::XModel> &model() const { return m_model; }
-
 private:
     CalcDocument(css::uno::Reference<css::frame::XModel> model, OfficeFaultTranslator faults);
 

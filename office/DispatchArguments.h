@@ -16,8 +16,6 @@ class DispatchArguments
 public:
     explicit DispatchArguments(const automation::DISPPARAMS &params) : m_params(params) {}
 
-    automation::UINT count() const { return m_params.cArgs; }
-
     bool boolean(automation::UINT index) const;
     std::int32_t integer(automation::UINT index) const;
     // A text (UTF-16) or a 32-bit integer.

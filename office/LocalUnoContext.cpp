@@ -8,8 +8,6 @@
 
 #include <signal.h>
 
-#include <mutex>
-
 namespace zask {
 
 namespace {
@@ -55,11 +53,9 @@ css::uno::Reference<css::uno::XComponentContext> bootstrapContext()
 
 css::uno::Reference<css::uno::XComponentContext> localUnoContext()
 {
-    static std::mutex mutex;
-    static css::uno::Reference<css::uno::XComponentContext> context;
-    std::lock_guard lock(mutex);
-    if (!context.is())
-        context = bootstrapContext();
+    // A bootstrap that throws leaves the static unset, and the next call
+    // tries again.
+    static const css::uno::Reference<css::uno::XComponentContext> context = bootstrapContext();
     return context;
 }
 

@@ -38,7 +38,7 @@ bool OfficeFaultTranslator::documentIsOpen() const
 
 void OfficeFaultTranslator::requireDocument() const
 {
-    if (m_closeWatch.is() ? !m_closeWatch->closed() : documentIsOpen())
+    if (m_closeWatch.is() && !m_closeWatch->closed())
         return;
     if (!m_connection.isAlive())
         throw connectionLost();

@@ -12,6 +12,8 @@ namespace zask {
 // OfficeError a user understands. The exception alone rarely says what
 // happened, so the office and the document are asked: a dead connection
 // means the office went away, a disposed document that the user closed it.
+// Writes that raised nothing are checked against the office's close
+// notification for the document, which costs no call.
 class OfficeFaultTranslator
 {
 public:
@@ -21,11 +23,10 @@ public:
 
     OfficeError translate(const css::uno::Exception &error, const std::string &action) const;
 
-    // Throws the OfficeError for a document no longer there; the office
-    // itself may quietly ignore writes to it.
+    // Throws the OfficeError for a document no longer there, or for one
+    // without a close watch; the office itself may quietly ignore writes to
+    // it.
     void requireDocument() const;
-
-    const OfficeConnection &connection() const { return m_connection; }
 
     static OfficeError connectionLost();
     static OfficeError documentClosed();

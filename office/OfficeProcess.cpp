@@ -128,27 +128,25 @@ OfficeProcess OfficeProcess::start(const std::filesystem::path &program,
 }
 
 OfficeProcess::OfficeProcess(OfficeProcess &&other) noexcept
-    : m_id(other.m_id), m_reaped(other.m_reaped), m_exitStatus(other.m_exitStatus)
+    : m_id(other.m_id), m_exitStatus(other.m_exitStatus)
 {
     other.m_id = -1;
-    other.m_reaped = true;
 }
 
 OfficeProcess::~OfficeProcess()
 {
-    if (!m_reaped && m_id > 0)
+    if (!m_exitStatus && m_id > 0)
         unreapedProcesses().add(m_id);
 }
 
 std::optional<int> OfficeProcess::exitStatus()
 {
-    if (m_reaped || m_id <= 0)
+    if (m_exitStatus || m_id <= 0)
         return m_exitStatus;
     int status = 0;
     const pid_t result = ::waitpid(m_id, &status, WNOHANG);
     if (result != m_id)
         return std::nullopt;
-    m_reaped = true;
     m_exitStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     return m_exitStatus;
 }

@@ -24,8 +24,6 @@ public:
     OfficeProcess &operator=(OfficeProcess &&) = delete;
     ~OfficeProcess();
 
-    pid_t id() const { return m_id; }
-
     // The exit status once the process has ended, without waiting; a signal
     // that ended it counts as 128 plus its number.
     std::optional<int> exitStatus();
@@ -34,7 +32,7 @@ private:
     explicit OfficeProcess(pid_t id) : m_id(id) {}
 
     pid_t m_id = -1;
-    bool m_reaped = false;
+    // Set once the process has been reaped.
     std::optional<int> m_exitStatus;
 };
 
