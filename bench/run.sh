@@ -8,17 +8,13 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
-benches=(bench_delay bench_displaylag bench_inputlag bench_idle bench_export bench_wakeup)
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 fi
-cmake --build "$build" --parallel 2 --target "${benches[@]}" >&2
-if [[ -f "$root/bench/office/CMakeLists.txt" ]]; then
-    # The office benchmark builds with the rest of the tree; its targets are
-    # its own business, so the whole tree is brought up to date.
-    cmake --build "$build" --parallel 2 >&2
-fi
+# The whole tree: the benchmarks run the program's own window, export and
+# Calc server, and a benchmark left out of this build is skipped below.
+cmake --build "$build" --parallel 2 >&2
 
 bin="$build/bench"
 log="$bin/bench.log"
