@@ -10,25 +10,23 @@
 
 namespace zask::bench {
 
-EventTrace::EventTrace()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
 void EventTrace::start()
 {
     m_entries.clear();
     m_entries.reserve(256);
-    m_recording = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void EventTrace::stop()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool EventTrace::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_recording) {
-        // Nothing is formatted here: the trace must not slow what it watches.
-        m_entries.push_back({monotonicNs(), int(event->type()), watched->metaObject()->className(),
-                             watched->objectName()});
-    }
+    // Nothing is formatted here: the trace must not slow what it watches.
+    m_entries.push_back({monotonicNs(), int(event->type()), watched->metaObject()->className(),
+                         watched->objectName()});
     return false;
 }
 

@@ -10,7 +10,8 @@ namespace zask::bench {
 
 // While recording, stamps every event the application delivers, with its
 // receiver, so a trial's timeline shows where the time between two moments
-// went.
+// went. It watches the application only while recording, so an untraced
+// trial's events pass no filter.
 class EventTrace : public QObject
 {
     Q_OBJECT
@@ -24,12 +25,8 @@ public:
         QString receiverName;
     };
 
-    // Installs itself on the application.
-    EventTrace();
-
     void start();
-    void stop() { m_recording = false; }
-    const std::vector<Entry> &entries() const { return m_entries; }
+    void stop();
 
     // One line per event, times in ms from `originNs`.
     void print(std::int64_t originNs) const;
@@ -39,7 +36,6 @@ protected:
 
 private:
     std::vector<Entry> m_entries;
-    bool m_recording = false;
 };
 
 } // namespace zask::bench

@@ -3,12 +3,9 @@
 #include "MainLoopWait.h"
 #include "MonotonicClock.h"
 
-#include "window/StatusBar.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QWindow>
 
 namespace zask::bench {
@@ -20,7 +17,10 @@ bool PaintStamp::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
-InProcessTrialWindow::InProcessTrialWindow() : m_window(ticks, m_random, m_beeper)
+InProcessTrialWindow::InProcessTrialWindow()
+    : m_window(ticks, m_random, m_beeper),
+      // Looked up once: the lookup must not count in the expiry's timings.
+      m_delayTimer(m_window.findChild<PreciseTimer *>(QStringLiteral("Timer1")))
 {
     if (QWidget *target = m_window.findChild<QWidget *>(QStringLiteral("Shape1")))
         target->installEventFilter(&paints);
@@ -53,9 +53,8 @@ void InProcessTrialWindow::trigger()
 
 void InProcessTrialWindow::expireDelay()
 {
-    // By name: the timeout signal of whichever timer the window uses.
-    if (QObject *timer = m_window.findChild<QObject *>(QStringLiteral("Timer1")))
-        QMetaObject::invokeMethod(timer, "timeout");
+    if (m_delayTimer)
+        Q_EMIT m_delayTimer->timeout();
 }
 
 QPoint InProcessTrialWindow::targetCentre() const
@@ -66,8 +65,7 @@ QPoint InProcessTrialWindow::targetCentre() const
 
 QString InProcessTrialWindow::timePanelText() const
 {
-    const auto *statusBar = m_window.findChild<StatusBar *>(QStringLiteral("StatusBar1"));
-    return statusBar ? statusBar->panelText(StatusBar::TimePanel) : QString();
+    return m_window.timePanelText();
 }
 
 int shownMilliseconds(const QString &timePanelText)

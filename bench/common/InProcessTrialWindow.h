@@ -4,6 +4,7 @@
 
 #include "engine/Beeper.h"
 #include "engine/RandomSource.h"
+#include "platform/PreciseTimer.h"
 #include "window/ufZaskMain.h"
 
 #include <QObject>
@@ -64,6 +65,7 @@ private:
     StandardRandomSource m_random;
     SilentBeeper m_beeper;
     TfmZaskzask m_window;
+    PreciseTimer *m_delayTimer;
 };
 
 // The time panel's "0.234 sec" as 234; nothing readable gives -1.

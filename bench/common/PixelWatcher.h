@@ -27,6 +27,11 @@ public:
 
     static bool isTargetYellow(std::uint32_t rgb) { return rgb == 0xffff00; }
 
+    // The X server draws the pointer into its framebuffer, and a pointer on
+    // the watched pixel hides what is watched: the benchmarks park it this far
+    // left of the target's centre, beyond its radius, inside the window.
+    static constexpr int PointerOffTarget = 200;
+
     // Between two readings; with the thread's timer slack lowered the sleep
     // really is this short.
     static constexpr std::int64_t PollPeriodNs = 20'000;

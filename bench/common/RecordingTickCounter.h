@@ -17,7 +17,6 @@ public:
     quint32 now() override;
 
     const std::vector<std::int64_t> &readingsNs() const { return m_readingsNs; }
-    std::int64_t lastReadingNs() const { return m_readingsNs.empty() ? 0 : m_readingsNs.back(); }
 
     // Called after each reading, on the thread that read.
     std::function<void()> afterReading;

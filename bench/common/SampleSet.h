@@ -11,7 +11,6 @@ class SampleSet
 public:
     void add(double value) { m_values.push_back(value); }
     std::size_t size() const { return m_values.size(); }
-    bool empty() const { return m_values.empty(); }
 
     double median() const;
     double maximum() const;

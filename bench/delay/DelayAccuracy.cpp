@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,6 @@ struct TimerSamples
 {
     std::string name;
     SampleSet errors;
-    SampleSet absoluteErrors;
 };
 
 std::string signedMs(double ms)
@@ -87,10 +87,10 @@ int main(int argc, char *argv[])
     QTimer coarseQTimer;
     coarseQTimer.setTimerType(Qt::CoarseTimer);
 
-    std::vector<TimerSamples> samples{{"zask::PreciseTimer (timerfd)", {}, {}},
-                                      {"QTimer, Qt::PreciseTimer", {}, {}},
-                                      {"QTimer, Qt::CoarseTimer", {}, {}},
-                                      {"clock_nanosleep, no event loop (floor)", {}, {}}};
+    std::vector<TimerSamples> samples{{"zask::PreciseTimer (timerfd)", {}},
+                                      {"QTimer, Qt::PreciseTimer", {}},
+                                      {"QTimer, Qt::CoarseTimer", {}},
+                                      {"clock_nanosleep, no event loop (floor)", {}}};
     const int kinds = int(samples.size());
     for (int i = 0; i < sampleCount; ++i) {
         const int delay = delaysMs[std::size_t(i)];
@@ -107,7 +107,6 @@ int main(int argc, char *argv[])
             else
                 error = sleepErrorMs(delay);
             samples[std::size_t(which)].errors.add(error);
-            samples[std::size_t(which)].absoluteErrors.add(std::fabs(error));
             std::fprintf(stderr, "delay %d ms  %-40s %+8.3f ms\n", delay,
                          samples[std::size_t(which)].name.c_str(), error);
         }
@@ -116,15 +115,15 @@ int main(int argc, char *argv[])
     const std::string how = "expiry − (start + 2000 + 10·r ms), " + std::to_string(sampleCount) +
                             " draws of r, the same for each timer, each timer alone in its "
                             "event loop; max is the largest |error|";
-    bool first = true;
-    for (const TimerSamples &timer : samples) {
-        const bool ours = timer.name.rfind("zask", 0) == 0;
-        ResultRow{"Delay error, " + timer.name, signedMs(timer.errors.median()),
-                  formatMs(timer.absoluteErrors.maximum()) + " (max)",
-                  ours ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
-                  first ? how : "the same draws, in turn with the others"}
+    // The program's own timer comes first, and its row carries the target.
+    for (std::size_t which = 0; which < samples.size(); ++which) {
+        const SampleSet &errors = samples[which].errors;
+        const double largest = std::max(std::fabs(errors.minimum()), std::fabs(errors.maximum()));
+        ResultRow{"Delay error, " + samples[which].name, signedMs(errors.median()),
+                  formatMs(largest) + " (max)",
+                  which == 0 ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
+                  which == 0 ? how : "the same draws, in turn with the others"}
             .print();
-        first = false;
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "bench/common/InProcessTrialWindow.h"
 #include "bench/common/MainLoopWait.h"
 #include "bench/common/MonotonicClock.h"
+#include "bench/common/PixelWait.h"
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
@@ -22,7 +23,6 @@
 #include "bench/common/XvfbFramebuffer.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -32,34 +32,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 
 using namespace zask::bench;
 
 namespace {
 
-constexpr std::int64_t WatchTimeoutNs = 2'000'000'000;
 constexpr int WarmUpTrials = 2;
-// Left of the target's centre, beyond its radius, inside the window.
-constexpr int PointerOffTarget = 200;
-
-// Waits, with the event loop running, until the watched pixel passes the test.
-std::optional<std::int64_t> watchWhileLoopRuns(const PixelWatcher &watcher,
-                                               const PixelWatcher::ColourTest &wanted,
-                                               const std::function<void()> &thenInLoop)
-{
-    MainLoopWait wait;
-    std::optional<std::int64_t> seen;
-    std::thread watching([&] {
-        seen = watcher.waitFor(wanted, WatchTimeoutNs);
-        wait.release();
-    });
-    if (thenInLoop)
-        QTimer::singleShot(0, QCoreApplication::instance(), thenInLoop);
-    wait.run(int(WatchTimeoutNs / 1'000'000) + 1000);
-    watching.join();
-    return seen;
-}
 
 void flushXConnection()
 {
@@ -112,7 +90,7 @@ int main(int argc, char *argv[])
     const QPoint centre = window.targetCentre();
     // The X server draws the pointer into its framebuffer: it rests on the
     // window, well off the target.
-    XTestKeyboard().movePointerTo(centre.x() - PointerOffTarget, centre.y());
+    XTestKeyboard().movePointerTo(centre.x() - PixelWatcher::PointerOffTarget, centre.y());
     const PixelWatcher watcher(screen, centre.x(), centre.y());
     const auto yellow = [](std::uint32_t rgb) {
         return PixelWatcher::isTargetYellow(rgb);
@@ -127,7 +105,7 @@ int main(int argc, char *argv[])
     int failures = 0;
     for (int trial = 0; trial < WarmUpTrials + options.trials; ++trial) {
         window.trigger(); // armed: the target goes
-        if (!watchWhileLoopRuns(watcher, notYellow, {})) {
+        if (!watchWhileLoopRuns(watcher, notYellow)) {
             ++failures;
             continue;
         }

@@ -7,6 +7,7 @@
 #include "bench/common/InProcessTrialWindow.h"
 #include "bench/common/MainLoopWait.h"
 #include "bench/common/MonotonicClock.h"
+#include "bench/common/PixelWait.h"
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
@@ -28,10 +29,7 @@ using namespace zask::bench;
 
 namespace {
 
-constexpr std::int64_t WatchTimeoutNs = 2'000'000'000;
 constexpr int WarmUpTrials = 2;
-// Left of the target's centre, beyond its radius, inside the window.
-constexpr int PointerOffTarget = 200;
 
 // A spread of plausible reaction times, with sub-millisecond parts so the
 // press falls at every phase of the millisecond tick.
@@ -68,24 +66,15 @@ int main(int argc, char *argv[])
     const QPoint centre = window.targetCentre();
     // The X server draws the pointer into its framebuffer: it rests on the
     // window, which has the keyboard, but well off the target.
-    keyboard.movePointerTo(centre.x() - PointerOffTarget, centre.y());
+    keyboard.movePointerTo(centre.x() - PixelWatcher::PointerOffTarget, centre.y());
     const PixelWatcher watcher(screen, centre.x(), centre.y());
 
     SampleSet shownMinusTrue, startToPixels, pressToStop, pressToServerDone;
     int failures = 0;
     for (int trial = 0; trial < WarmUpTrials + trialCount; ++trial) {
         window.trigger(); // armed
-        {
-            MainLoopWait hidden;
-            std::thread watching([&] {
-                watcher.waitFor(
-                    [](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
-                    WatchTimeoutNs);
-                hidden.release();
-            });
-            hidden.run(3000);
-            watching.join();
-        }
+        watchWhileLoopRuns(watcher,
+                           [](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); });
         // The real delay is two seconds at least: what the window does in its
         // first moments after arming is done before the target comes up.
         runEventLoopFor(300);

@@ -32,17 +32,6 @@ ChildProgram::~ChildProgram()
     end();
 }
 
-bool ChildProgram::running()
-{
-    if (m_pid <= 0)
-        return false;
-    int status = 0;
-    if (::waitpid(m_pid, &status, WNOHANG) == 0)
-        return true;
-    m_pid = -1;
-    return false;
-}
-
 void ChildProgram::end()
 {
     if (m_pid <= 0)

@@ -19,8 +19,6 @@ public:
     ChildProgram &operator=(const ChildProgram &) = delete;
 
     pid_t pid() const { return m_pid; }
-    // Reaps it if it has ended.
-    bool running();
     // Asks it to end, and waits for it.
     void end();
 

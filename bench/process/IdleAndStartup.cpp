@@ -27,8 +27,6 @@ namespace {
 constexpr std::int64_t Second = 1'000'000'000;
 constexpr std::int64_t Millisecond = 1'000'000;
 constexpr int StartCount = 5;
-// Left of the screen's centre, beyond the target's radius, inside the window.
-constexpr int PointerOffTarget = 200;
 constexpr int ReadyWindows = 5;
 constexpr std::int64_t ReadyWindowNs = 2 * Second;
 constexpr int WaitingWindows = 4;
@@ -100,7 +98,7 @@ int main(int argc, char *argv[])
     // The X server draws the pointer into its framebuffer, so it must stay
     // off the watched pixel; with no window manager the keys go to the
     // window beneath it, so it rests on the window, left of the target.
-    keyboard.movePointerTo(centreX - PointerOffTarget, centreY);
+    keyboard.movePointerTo(centreX - PixelWatcher::PointerOffTarget, centreY);
 
     // One start, unmeasured, fills the file cache and shows what the window's
     // ground looks like; a cold start after boot is not what a user repeats.
