@@ -1,5 +1,7 @@
 #include "ResultTable.h"
 
+#include "SampleSet.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -38,6 +40,16 @@ std::string formatMs(double ms, int decimals)
     char text[64];
     std::snprintf(text, sizeof text, "%.*f ms", decimals, ms);
     return text;
+}
+
+std::string formatMaxMs(const SampleSet &samples, int decimals)
+{
+    return formatMs(samples.maximum(), decimals) + " (max)";
+}
+
+std::string formatP95AndMaxMs(const SampleSet &samples)
+{
+    return formatMs(samples.percentile(0.95)) + " (p95), " + formatMaxMs(samples);
 }
 
 } // namespace zask::bench

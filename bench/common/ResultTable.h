@@ -20,7 +20,12 @@ struct ResultRow
     void print() const;
 };
 
+class SampleSet;
+
 // "1.234 ms", or "n/a" for a measure without samples.
 std::string formatMs(double ms, int decimals = 3);
+// The worst cells: "1.234 ms (max)" and "1.234 ms (p95), 2.345 ms (max)".
+std::string formatMaxMs(const SampleSet &samples, int decimals = 3);
+std::string formatP95AndMaxMs(const SampleSet &samples);
 
 } // namespace zask::bench

@@ -168,14 +168,14 @@ int main(int argc, char *argv[])
                                std::to_string(WarmUpTrials) + " warm-up ones";
     if (options.flushAtOnce) {
         ResultRow{"  experiment: X connection flushed as the timeout handler returns",
-                  formatMs(toPixels.median()), formatMs(toPixels.maximum()) + " (max)", "",
+                  formatMs(toPixels.median()), formatMaxMs(toPixels), "",
                   trials + "; as above, plus xcb_flush() on Qt's connection right after the "
                            "handler"}
             .print();
         return failures > options.trials / 2 ? 1 : 0;
     }
     ResultRow{"Display lag: start tick → yellow pixels in the framebuffer",
-              formatMs(toPixels.median()), formatMs(toPixels.maximum()) + " (max)", "median ≤ 1 ms",
+              formatMs(toPixels.median()), formatMaxMs(toPixels), "median ≤ 1 ms",
               trials +
                   "; window in-process on the private Xvfb, the delay's timeout emitted "
                   "from the event loop, the centre pixel polled in the mapped -fbdir "
@@ -183,20 +183,20 @@ int main(int argc, char *argv[])
                   std::to_string(PixelWatcher::PollPeriodNs / 1000) + " µs"}
         .print();
     ResultRow{"  of which start tick → target's paint event", formatMs(toPaint.median()),
-              formatMs(toPaint.maximum()) + " (max)", "", "event filter on Shape1"}
+              formatMaxMs(toPaint), "", "event filter on Shape1"}
         .print();
     ResultRow{"  start tick → timeout handler returns", formatMs(toHandlerReturn.median()),
-              formatMs(toHandlerReturn.maximum()) + " (max)", "",
+              formatMaxMs(toHandlerReturn), "",
               "the whole of the engine's and the window's work for the expiry"}
         .print();
     ResultRow{"  the handler's time on a CPU", formatMs(handlerCpu.median()),
-              formatMs(handlerCpu.maximum()) + " (max)", "",
+              formatMaxMs(handlerCpu), "",
               "CLOCK_THREAD_CPUTIME_ID around the handler, whose wall time is " +
                   formatMs(handlerWall.median()) +
                   " (median): the rest it spends off the CPU, waiting on the X server"}
         .print();
     ResultRow{"  timeout handler returns → pixels", formatMs(handlerReturnToPixels.median()),
-              formatMs(handlerReturnToPixels.maximum()) + " (max)", "",
+              formatMaxMs(handlerReturnToPixels), "",
               "back in the event loop: flush of the X connection and the server's drawing"}
         .print();
     return failures > options.trials / 2 ? 1 : 0;

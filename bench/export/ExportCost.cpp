@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     automation::CoUninitialize();
 
     ResultRow{"Export of 1000 results, recording server", formatMs(runMs.median()),
-              formatMs(runMs.maximum()) + " (max)", "(layer's own cost)",
+              formatMaxMs(runMs), "(layer's own cost)",
               std::to_string(runMs.size()) + " runs after one that loads the module; " +
                   std::to_string(requests) +
                   " name lookups and calls a run, each written to "

@@ -135,22 +135,18 @@ int main(int argc, char *argv[])
     const std::string trials = std::to_string(shownMinusTrue.size()) + " trials after " +
                                std::to_string(WarmUpTrials) + " warm-up ones";
     ResultRow{"Shown − true reaction time", formatMs(shownMinusTrue.median()),
-              formatMs(shownMinusTrue.percentile(0.95)) + " (p95), " +
-                  formatMs(shownMinusTrue.maximum()) + " (max)",
-              "median ≤ 1.5 ms, p95 ≤ 3 ms",
+              formatP95AndMaxMs(shownMinusTrue), "median ≤ 1.5 ms, p95 ≤ 3 ms",
               trials + "; XTest space bar from its own X connection and thread, 150–350 ms "
                        "after the yellow centre pixel was seen in the framebuffer; shown = "
                        "the time panel's ms"}
         .print();
     ResultRow{"  of it, display: start tick → yellow seen", formatMs(startToPixels.median()),
-              formatMs(startToPixels.percentile(0.95)) + " (p95), " +
-                  formatMs(startToPixels.maximum()) + " (max)",
-              "", "the same trials: the engine's start-tick reading to the poller's"}
+              formatP95AndMaxMs(startToPixels), "",
+              "the same trials: the engine's start-tick reading to the poller's"}
         .print();
     ResultRow{"  of it, input: XTest press flushed → stop tick", formatMs(pressToStop.median()),
-              formatMs(pressToStop.percentile(0.95)) + " (p95), " +
-                  formatMs(pressToStop.maximum()) + " (max)",
-              "", "CLOCK_MONOTONIC before XFlush to the engine's stop-tick reading"}
+              formatP95AndMaxMs(pressToStop), "",
+              "CLOCK_MONOTONIC before XFlush to the engine's stop-tick reading"}
         .print();
     ResultRow{"  beside it: round trip of the XTest connection",
               formatMs(pressToServerDone.median()),

@@ -196,7 +196,7 @@ int main(int argc, char *argv[])
     zask.end();
 
     ResultRow{"Start-up: exec → first frame in the framebuffer", formatMs(startUpMs.median(), 1),
-              formatMs(startUpMs.maximum(), 1) + " (max)", "< 500 ms",
+              formatMaxMs(startUpMs, 1), "< 500 ms",
               std::to_string(startUpMs.size()) +
                   " starts of the real zask after one unmeasured "
                   "one; until the window's ground is at the screen's centre"}

@@ -151,10 +151,7 @@ SampleSet runChain(const std::array<std::optional<int>, Hops + 1> &cpus, int pre
 
 void printRow(const std::string &measure, const SampleSet &chain, const std::string &how)
 {
-    ResultRow{measure, formatMs(chain.median()),
-              formatMs(chain.percentile(0.95)) + " (p95), " + formatMs(chain.maximum()) + " (max)",
-              "", how}
-        .print();
+    ResultRow{measure, formatMs(chain.median()), formatP95AndMaxMs(chain), "", how}.print();
 }
 
 } // namespace
