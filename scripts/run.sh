@@ -9,11 +9,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# The circle's size and the status bar's, for finding the circle's centre by
-# the window's centring rule.
-circle=249
-status_bar=19
-
 wait_for_circle() {
     local x=$1 y=$2 deadline=$((SECONDS + 10)) colour
     while ((SECONDS < deadline)); do
@@ -39,8 +34,10 @@ drive_one_trial() {
     window=$(xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1)
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    local centre_x=$((X + (WIDTH - circle) / 2 + circle / 2))
-    local centre_y=$((Y + (HEIGHT - status_bar - circle) / 2 + circle / 2))
+    # The circle is centred above the status bar: the window's centre lies a
+    # few pixels below the circle's and well inside it.
+    local centre_x=$((X + WIDTH / 2))
+    local centre_y=$((Y + HEIGHT / 2))
 
     xdotool mousemove "$centre_x" "$centre_y"
     xdotool key space
