@@ -37,7 +37,7 @@ ca_context *openSoundContext()
     if (ca_context_create(&context) != CA_SUCCESS)
         return nullptr;
     ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Zask", CA_PROP_APPLICATION_ID,
-                            "invalid.example.Zask", nullptr);
+                            ZASK_APPLICATION_ID, nullptr);
     if (ca_context_open(context) != CA_SUCCESS) {
         ca_context_destroy(context);
         return nullptr;

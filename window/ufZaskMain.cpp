@@ -114,7 +114,7 @@ void TfmZaskzask::setUpComponents()
     connect(&Timer1, &PreciseTimer::timeout, this,
             [this] { m_errors.run([this] { Timer1Timer(); }); });
 
-    setWindowIcon(ImageList::renderIcon(QStringLiteral(":/icons/invalid.example.Zask.svg"),
+    setWindowIcon(ImageList::renderIcon(QStringLiteral(":/icons/application.svg"),
                                         {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
