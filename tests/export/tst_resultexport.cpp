@@ -1,5 +1,6 @@
 #include "RecordingServer.h"
 #include "RecordingTrialView.h"
+#include "TrialDeviceStandIns.h"
 
 #include "export/AutomationStatusError.h"
 #include "export/ResultExport.h"
@@ -7,9 +8,6 @@
 
 #include "automation/Automation.h"
 #include "automation/ClassRegistry.h"
-#include "engine/Beeper.h"
-#include "engine/RandomSource.h"
-#include "engine/TickCounter.h"
 #include "engine/TrialEngine.h"
 
 #include <QTemporaryDir>
@@ -109,24 +107,6 @@ const PlannedCall oneFalseStartCalls[] = {
     {"Bold", false},    {"Cells", true},     {"Value", false}, {"Cells", true},
     {"Font", true},     {"Bold", false},     {"Cells", true},  {"Value", false},
     {"Cells", true},    {"Value", false},
-};
-
-// The engine's surroundings, still: time stands, chance is fixed, no sound.
-class StillClock : public TickCounter
-{
-public:
-    quint32 now() override { return 1000; }
-};
-class FixedRandom : public RandomSource
-{
-public:
-    void seedFromTimeOfDay() override {}
-    int draw() override { return 0; }
-};
-class SilentBeeper : public Beeper
-{
-public:
-    void beep() override {}
 };
 
 } // namespace
@@ -353,9 +333,9 @@ void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
 
 void ResultExportTest::exportDuringATrial_leavesTheTrialRunning()
 {
-    StillClock clock;
-    FixedRandom random;
-    SilentBeeper beeper;
+    test::SteppingTicks clock;
+    test::FirstStepRandom random;
+    test::CountingBeeper beeper;
     TrialEngine engine(m_view, clock, random, beeper);
     engine.Create();
     engine.Shoot();

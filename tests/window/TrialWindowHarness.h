@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/Beeper.h"
-#include "engine/RandomSource.h"
-#include "engine/TickCounter.h"
+#include "TrialDeviceStandIns.h"
+
 #include "engine/TrialEngine.h"
 #include "platform/PreciseTimer.h"
 #include "window/StatusBar.h"
@@ -13,39 +12,7 @@
 #include <QMetaObject>
 #include <QTest>
 
-#include <stdexcept>
-#include <string>
-
 namespace zask::test {
-
-class SteppingTicks final : public TickCounter
-{
-public:
-    quint32 now() override { return value; }
-    quint32 value = 1000;
-};
-
-class FirstStepRandom final : public RandomSource
-{
-public:
-    void seedFromTimeOfDay() override { ++seedings; }
-    int draw() override { return 0; }
-    int seedings = 0;
-};
-
-class CountingBeeper final : public Beeper
-{
-public:
-    void beep() override
-    {
-        ++beeps;
-        if (!failure.empty())
-            throw std::runtime_error(failure);
-    }
-    int beeps = 0;
-    // When set, every beep fails with this text.
-    std::string failure;
-};
 
 // The window on fakes, with what a test needs to see of it. The trial's state
 // is read off the window itself, as the user would.
