@@ -46,6 +46,9 @@ inline constexpr HRESULT E_FAIL = detail::status(0x80004005);
 inline constexpr HRESULT E_UNEXPECTED = detail::status(0x8000FFFF);
 inline constexpr HRESULT E_OUTOFMEMORY = detail::status(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = detail::status(0x80070057);
+// An interface identifier other than IID_NULL where only IID_NULL means
+// anything.
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = detail::status(0x80020001);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = detail::status(0x80020003);
 inline constexpr HRESULT DISP_E_PARAMNOTFOUND = detail::status(0x80020004);
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = detail::status(0x80020005);

@@ -15,10 +15,6 @@ using namespace automation;
 
 namespace {
 
-// Not among the layer's well-known codes: an interface identifier other than
-// IID_NULL where only IID_NULL is meaningful.
-constexpr HRESULT DISP_E_UNKNOWNINTERFACE = static_cast<HRESULT>(0x80020001);
-
 char16_t foldCase(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;

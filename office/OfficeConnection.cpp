@@ -31,12 +31,11 @@ std::vector<std::string> officeArguments(const std::string &pipeName)
     return {"--accept=pipe,name=" + pipeName + ";urp;", "--norestore", "--nologo", "--nodefault"};
 }
 
-// The office makes its pipes in /tmp under a name carrying the user's id, and
-// only their owner may connect to them. One there that belongs to someone else
-// is somebody posing as the user's office, and the results are not sent to it.
+// Only a pipe's owner may connect to it. One that belongs to someone else is
+// somebody posing as the user's office, and the results are not sent to it.
 void requireOwnPipe(const std::string &pipeName)
 {
-    const std::string path = "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + pipeName;
+    const std::string path = OfficeConnection::pipePath(pipeName);
     struct stat info
     {
     };
@@ -163,6 +162,11 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
     else if (process.exitStatus() == 0)
         text += " (it passed the start on to a LibreOffice already running, which did not answer)";
     throw OfficeError(text);
+}
+
+std::string OfficeConnection::pipePath(const std::string &pipeName)
+{
+    return "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + pipeName;
 }
 
 bool OfficeConnection::isAlive() const

@@ -30,6 +30,10 @@ public:
     // Whether the office still answers on this connection.
     bool isAlive() const;
 
+    // Where the office makes the named pipe: in /tmp, under a name carrying
+    // the user's id.
+    static std::string pipePath(const std::string &pipeName);
+
 private:
     OfficeConnection(css::uno::Reference<css::uno::XComponentContext> context,
                      css::uno::Reference<css::frame::XDesktop2> desktop);

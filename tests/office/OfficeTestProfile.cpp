@@ -1,7 +1,10 @@
 #include "OfficeTestProfile.h"
 
+#include "office/OfficeConnection.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <signal.h>
@@ -84,8 +87,10 @@ std::vector<pid_t> OfficeTestProfile::officeProcesses() const
 
 QStringList OfficeTestProfile::officePipes()
 {
-    const QString prefix = QStringLiteral("OSL_PIPE_%1_").arg(::geteuid());
-    return QDir(QStringLiteral("/tmp")).entryList({prefix + '*'}, QDir::System | QDir::Files);
+    // Every pipe of the user's offices: the path of a pipe with an empty name
+    // is the path all of them begin with.
+    const QFileInfo prefix(QString::fromStdString(zask::OfficeConnection::pipePath({})));
+    return prefix.dir().entryList({prefix.fileName() + '*'}, QDir::System | QDir::Files);
 }
 
 void OfficeTestProfile::removeDeadPipes() const

@@ -239,8 +239,7 @@ void OfficeStart::pipeOfAnotherUserIsNotUsed()
     QVERIFY(directory.isValid());
     const QString program = writeFakeOffice(directory, "exit 0");
     const zask::OfficeStartOptions options = fakeOptions(program, 60s);
-    const std::string path =
-        "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + options.pipeName;
+    const std::string path = zask::OfficeConnection::pipePath(options.pipeName);
 
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QVERIFY(listener >= 0);
