@@ -43,14 +43,20 @@ VARIANT toVariant(const DispatchValue &value)
     return variant;
 }
 
-DispatchOutcome invoke(IDispatch *object, const std::u16string &name, WORD flags,
-                       std::vector<VARIANT> lastFirst, bool isPut)
+HRESULT memberId(IDispatch *object, const std::u16string &name, DISPID *member)
 {
-    DispatchOutcome outcome;
     std::u16string nameCopy = name;
     LPOLESTR names[] = {nameCopy.data()};
+    return object->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), member);
+}
+
+DispatchOutcome invoke(IDispatch *object, const std::u16string &name, WORD flags,
+                       std::vector<VARIANT> lastFirst)
+{
+    const bool isPut = flags & DISPATCH_PROPERTYPUT;
+    DispatchOutcome outcome;
     DISPID member = DISPID_UNKNOWN;
-    outcome.status = object->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &member);
+    outcome.status = memberId(object, name, &member);
     if (FAILED(outcome.status)) {
         for (VARIANT &argument : lastFirst)
             VariantClear(&argument);
@@ -95,18 +101,16 @@ DispatchOutcome callMember(IDispatch *object, const std::u16string &name, WORD f
     std::vector<VARIANT> lastFirst;
     for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it)
         lastFirst.push_back(toVariant(*it));
-    return invoke(object, name, flags, std::move(lastFirst), false);
+    return invoke(object, name, flags, std::move(lastFirst));
 }
 
 DispatchOutcome putMember(IDispatch *object, const std::u16string &name, const DispatchValue &value)
 {
-    return invoke(object, name, DISPATCH_PROPERTYPUT, {toVariant(value)}, true);
+    return invoke(object, name, DISPATCH_PROPERTYPUT, {toVariant(value)});
 }
 
 HRESULT lookUpMember(IDispatch *object, const std::u16string &name)
 {
-    std::u16string nameCopy = name;
-    LPOLESTR names[] = {nameCopy.data()};
     DISPID member = DISPID_UNKNOWN;
-    return object->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &member);
+    return memberId(object, name, &member);
 }
