@@ -25,7 +25,6 @@ public:
     static std::optional<OfficeConnection> tryConnect(const std::string &pipeName);
 
     const css::uno::Reference<css::frame::XDesktop2> &desktop() const { return m_desktop; }
-    const css::uno::Reference<css::uno::XComponentContext> &context() const { return m_context; }
 
     // Whether the office still answers on this connection.
     bool isAlive() const;
@@ -38,6 +37,8 @@ private:
     OfficeConnection(css::uno::Reference<css::uno::XComponentContext> context,
                      css::uno::Reference<css::frame::XDesktop2> desktop);
 
+    // The local runtime the bridge to the office lives in, kept as long as
+    // the connection.
     css::uno::Reference<css::uno::XComponentContext> m_context;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
 };

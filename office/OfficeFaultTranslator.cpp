@@ -14,16 +14,20 @@ OfficeFaultTranslator::OfficeFaultTranslator(OfficeConnection connection,
 {
 }
 
-OfficeError OfficeFaultTranslator::connectionLost()
+namespace {
+
+OfficeError connectionLost()
 {
     return OfficeError("The connection to LibreOffice was lost: LibreOffice was closed or has "
                        "stopped working");
 }
 
-OfficeError OfficeFaultTranslator::documentClosed()
+OfficeError documentClosed()
 {
     return OfficeError("The LibreOffice Calc document was closed before the export finished");
 }
+
+} // namespace
 
 bool OfficeFaultTranslator::documentIsOpen() const
 {

@@ -28,9 +28,6 @@ public:
     // it.
     void requireDocument() const;
 
-    static OfficeError connectionLost();
-    static OfficeError documentClosed();
-
 private:
     bool documentIsOpen() const;
 
