@@ -98,7 +98,8 @@ run_on_one_processor() {
     done
 }
 
-run "delay accuracy" 150 "$bin/bench_delay" 10
+# Four timers wait out each of the 10 drawn delays of up to 4.99 s in turn.
+run "delay accuracy" 240 "$bin/bench_delay" 10
 run "display lag" 90 "$bin/bench_displaylag" "$screen_file" 30
 run "display lag, flushed at once" 60 "$bin/bench_displaylag" "$screen_file" 15 --flush-at-once
 run "input lag" 150 "$bin/bench_inputlag" "$screen_file" 100
