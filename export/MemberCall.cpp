@@ -1,9 +1,6 @@
 #include "MemberCall.h"
 
-#include "AutomationStatusError.h"
-#include "MemberNotSupportedError.h"
-#include "NotAnObjectError.h"
-#include "ServerExceptionError.h"
+#include "ExportErrors.h"
 
 #include "automation/Runtime.h"
 

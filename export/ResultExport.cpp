@@ -1,11 +1,10 @@
 #include "ResultExport.h"
 
-#include "AutomationStatusError.h"
+#include "ExportErrors.h"
 #include "ExportReferences.h"
 #include "MemberCall.h"
 
 #include "automation/Runtime.h"
-#include "engine/TrialView.h"
 
 namespace zask {
 
@@ -48,7 +47,7 @@ void writeBoldText(ExportReferences &refs, qint32 row, std::string_view text)
 
 } // namespace
 
-void exportResults(const ResultList &results, TrialView &view)
+void exportResults(const ResultList &results)
 {
     ExportReferences refs;
 
@@ -77,7 +76,6 @@ void exportResults(const ResultList &results, TrialView &view)
     }
 
     refs.releaseNamed();
-    view.setMessagePanelText(QStringLiteral("result table exported"));
 }
 
 } // namespace zask

@@ -172,7 +172,8 @@ void TfmZaskzask::Timer1Timer()
 
 void TfmZaskzask::tbExportClick()
 {
-    exportResults(m_engine.results(), *this);
+    exportResults(m_engine.results());
+    setMessagePanelText(QStringLiteral("result table exported"));
 }
 
 void TfmZaskzask::tbClearResultClick()

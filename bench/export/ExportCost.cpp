@@ -36,10 +36,9 @@ int main(int argc, char *argv[])
     int requests = 0;
     for (int run = 0; run < runCount + 1; ++run) {
         server.reset();
-        DiscardingTrialView view;
         const std::int64_t startNs = monotonicNs();
         try {
-            exportResults(results, view);
+            exportResults(results);
         } catch (const std::exception &error) {
             std::fprintf(stderr, "export: failed: %s\n", error.what());
             automation::CoUninitialize();

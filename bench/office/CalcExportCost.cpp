@@ -51,9 +51,8 @@ std::string ratioText(double ratio)
 
 double timedExport(const ResultList &results)
 {
-    DiscardingTrialView view;
     const std::int64_t startNs = monotonicNs();
-    exportResults(results, view);
+    exportResults(results);
     return nsToMs(monotonicNs() - startNs);
 }
 

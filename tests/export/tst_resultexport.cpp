@@ -2,9 +2,8 @@
 #include "RecordingTrialView.h"
 #include "TrialDeviceStandIns.h"
 
-#include "export/AutomationStatusError.h"
+#include "export/ExportErrors.h"
 #include "export/ResultExport.h"
-#include "export/ServerExceptionError.h"
 
 #include "automation/Automation.h"
 #include "automation/ClassRegistry.h"
@@ -139,8 +138,6 @@ private Q_SLOTS:
 private:
     void exportExpectingFailure(const ResultList &results, const QString &text);
     void verifyEverythingReleased();
-
-    RecordingTrialView m_view;
 };
 
 void ResultExportTest::initTestCase()
@@ -157,7 +154,6 @@ void ResultExportTest::init()
 {
     ClassRegistry::useDirectoryForTests(RECORDING_REGISTRY);
     RecordingServer::instance().reset();
-    m_view.calls.clear();
 }
 
 void ResultExportTest::cleanup()
@@ -174,12 +170,11 @@ void ResultExportTest::verifyEverythingReleased()
 void ResultExportTest::exportExpectingFailure(const ResultList &results, const QString &text)
 {
     try {
-        exportResults(results, m_view);
+        exportResults(results);
         QFAIL("the export succeeded");
     } catch (const ExportError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), text);
     }
-    QCOMPARE(m_view.calls, QStringList());
 }
 
 void ResultExportTest::export_makesExactlyTheseRequests_data()
@@ -247,13 +242,12 @@ void ResultExportTest::export_makesExactlyTheseRequests()
     QFETCH(ResultList, results);
     QFETCH(Log, expected);
 
-    exportResults(results, m_view);
+    exportResults(results);
 
     const Log actual = toLog(RecordingServer::instance().log());
     for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
         QCOMPARE(actual[i], expected[i]);
     QCOMPARE(actual.size(), expected.size());
-    QCOMPARE(m_view.calls, QStringList{"messagePanel result table exported"});
 }
 
 void ResultExportTest::export_makesTwoRequestsPerMemberCall_data()
@@ -275,7 +269,7 @@ void ResultExportTest::export_makesTwoRequestsPerMemberCall()
     for (int i = 0; i < n; ++i)
         results.push_back(i < f ? falseStart(100 + i) : clean(200 + i));
 
-    exportResults(results, m_view);
+    exportResults(results);
 
     const RecordingServer &server = RecordingServer::instance();
     QCOMPARE(server.invokeCount(), 14 + 2 * n + 2 * f);
@@ -294,7 +288,7 @@ void ResultExportTest::export_makesTwoRequestsPerMemberCall()
 
 void ResultExportTest::export_writesTheTableIntoAVisibleWorkbook()
 {
-    exportResults({falseStart(234), clean(0), falseStart(0), clean(1500)}, m_view);
+    exportResults({falseStart(234), clean(0), falseStart(0), clean(1500)});
 
     const RecordingServer &server = RecordingServer::instance();
     QCOMPARE(server.workbooks().size(), std::size_t(1));
@@ -309,7 +303,6 @@ void ResultExportTest::export_writesTheTableIntoAVisibleWorkbook()
     const std::set<std::pair<int, int>> bold = {{1, 1}, {3, 1}};
     QVERIFY(workbook.bold == bold);
     QCOMPARE(server.visibleApplications(), std::set<int>{workbook.application});
-    QCOMPARE(m_view.calls, QStringList{"messagePanel result table exported"});
 }
 
 void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
@@ -317,9 +310,9 @@ void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
     const ResultList results = {falseStart(234), clean(321)};
     const ResultList before = results;
 
-    exportResults(results, m_view);
+    exportResults(results);
     verifyEverythingReleased();
-    exportResults(results, m_view);
+    exportResults(results);
 
     const RecordingServer &server = RecordingServer::instance();
     QCOMPARE(server.workbooks().size(), std::size_t(2));
@@ -327,25 +320,24 @@ void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
     QCOMPARE(server.visibleApplications().size(), std::size_t(2));
     QVERIFY(server.workbooks()[0].values == server.workbooks()[1].values);
     QVERIFY(results == before);
-    QCOMPARE(m_view.calls, QStringList({"messagePanel result table exported",
-                                        "messagePanel result table exported"}));
 }
 
 void ResultExportTest::exportDuringATrial_leavesTheTrialRunning()
 {
+    RecordingTrialView view;
     test::SteppingTicks clock;
     test::FirstStepRandom random;
     test::CountingBeeper beeper;
-    TrialEngine engine(m_view, clock, random, beeper);
+    TrialEngine engine(view, clock, random, beeper);
     engine.Create();
     engine.Shoot();
     QCOMPARE(engine.state(), TrialEngine::State::Waiting);
-    m_view.calls.clear();
+    view.calls.clear();
 
-    exportResults(engine.results(), m_view);
+    exportResults(engine.results());
 
     QCOMPARE(engine.state(), TrialEngine::State::Waiting);
-    QCOMPARE(m_view.calls, QStringList{"messagePanel result table exported"});
+    QCOMPARE(view.calls, QStringList());
 }
 
 void ResultExportTest::fault_stopsTheExportAndReleasesEverything_data()
@@ -415,8 +407,7 @@ void ResultExportTest::fault_stopsTheExportAndReleasesEverything()
     verifyEverythingReleased();
 
     server.reset();
-    exportResults(results, m_view);
-    QCOMPARE(m_view.calls, QStringList{"messagePanel result table exported"});
+    exportResults(results);
 }
 
 void ResultExportTest::serverException_carriesTheServersDetails_data()
@@ -474,7 +465,7 @@ void ResultExportTest::serverException_carriesTheServersDetails()
     RecordingServer::instance().failRequest(3, fault); // the Workbooks call
 
     try {
-        exportResults({}, m_view);
+        exportResults({});
         QFAIL("the export succeeded");
     } catch (const ServerExceptionError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), text);
@@ -484,7 +475,6 @@ void ResultExportTest::serverException_carriesTheServersDetails()
         QCOMPARE(error.helpFile(), fault.helpFile);
         QCOMPARE(error.helpContext(), fault.helpContext);
     }
-    QCOMPARE(m_view.calls, QStringList());
 }
 
 void ResultExportTest::creationFailure_showsTheSystemText()
@@ -501,13 +491,12 @@ void ResultExportTest::noServerRegistered_showsClassNotRegistered()
     QVERIFY(emptyRegistry.isValid());
     ClassRegistry::useDirectoryForTests(emptyRegistry.path().toStdString());
     try {
-        exportResults({clean(100)}, m_view);
+        exportResults({clean(100)});
         QFAIL("the export succeeded");
     } catch (const AutomationStatusError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Class not registered"));
         QCOMPARE(error.status(), REGDB_E_CLASSNOTREG);
     }
-    QCOMPARE(m_view.calls, QStringList());
 
     // The program's own registry, beside the test executable, has no server.
     ClassRegistry::useDirectoryForTests({});
@@ -518,9 +507,8 @@ void ResultExportTest::threadOutsideAutomation_showsWhy()
 {
     std::string text;
     std::thread thread([&] {
-        RecordingTrialView view;
         try {
-            exportResults({}, view);
+            exportResults({});
         } catch (const ExportError &error) {
             text = error.what();
         }

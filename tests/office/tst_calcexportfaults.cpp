@@ -4,7 +4,6 @@
 #include "CalcReadBack.h"
 #include "DispatchCall.h"
 #include "OfficeTestProfile.h"
-#include "RecordingTrialView.h"
 
 #include "automation/AutomationThread.h"
 #include "automation/ClassRegistry.h"
@@ -121,13 +120,11 @@ OpenSheet CalcExportFaults::openSheet()
 
 void CalcExportFaults::exportSucceeds()
 {
-    RecordingTrialView view;
     try {
-        zask::exportResults(m_results, view);
+        zask::exportResults(m_results);
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
-    QCOMPARE(view.calls, QStringList{QStringLiteral("messagePanel result table exported")});
 }
 
 void CalcExportFaults::twoExportsGiveTwoDocuments()

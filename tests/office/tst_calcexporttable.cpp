@@ -3,7 +3,6 @@
 #include "CalcReadBack.h"
 #include "DispatchCall.h"
 #include "OfficeTestProfile.h"
-#include "RecordingTrialView.h"
 
 #include "automation/AutomationThread.h"
 #include "automation/ClassRegistry.h"
@@ -30,7 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 
-    void exportReportsSuccessInTheMessagePanel();
+    void exportReturnsNormally();
     void exportLeavesOneNewDocument();
     void cellHoldsItsEntry_data();
     void cellHoldsItsEntry();
@@ -52,7 +51,7 @@ private:
     std::size_t m_documentsAfterExport = 0;
     // Each kind of object of the server, from a second workbook.
     std::map<QString, DispatchReference> m_objects;
-    RecordingTrialView m_view;
+    bool m_exportReturned = false;
     const zask::ResultList m_results{
         ReactionResult::measured(234, false),  ReactionResult::measured(234, true),
         ReactionResult::measured(0, false),    ReactionResult::measured(0, true),
@@ -70,7 +69,8 @@ void CalcExportTable::initTestCase()
     QVERIFY(m_automation->initialized());
 
     try {
-        zask::exportResults(m_results, m_view);
+        zask::exportResults(m_results);
+        m_exportReturned = true;
     } catch (const std::exception &error) {
         QFAIL(error.what());
     }
@@ -127,9 +127,9 @@ IDispatch *CalcExportTable::object(const QString &name) const
     return found == m_objects.end() ? nullptr : found->second.get();
 }
 
-void CalcExportTable::exportReportsSuccessInTheMessagePanel()
+void CalcExportTable::exportReturnsNormally()
 {
-    QCOMPARE(m_view.calls, QStringList{QStringLiteral("messagePanel result table exported")});
+    QVERIFY(m_exportReturned);
 }
 
 void CalcExportTable::exportLeavesOneNewDocument()
