@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace zask::bench {
 
 bool PaintStamp::eventFilter(QObject *, QEvent *event)
@@ -22,8 +24,13 @@ InProcessTrialWindow::InProcessTrialWindow()
       // Looked up once: the lookup must not count in the expiry's timings.
       m_delayTimer(m_window.findChild<PreciseTimer *>(QStringLiteral("Timer1")))
 {
+    // Without them the figures would be wrong, not missing: say why at once.
+    if (!m_delayTimer)
+        std::fprintf(stderr, "bench: the window has no Timer1; the delay cannot be expired\n");
     if (QWidget *target = m_window.findChild<QWidget *>(QStringLiteral("Shape1")))
         target->installEventFilter(&paints);
+    else
+        std::fprintf(stderr, "bench: the window has no Shape1; no paint times are taken\n");
 }
 
 bool InProcessTrialWindow::showAndSettle()

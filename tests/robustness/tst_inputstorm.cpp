@@ -124,7 +124,7 @@ private:
             return QStringLiteral("delay expiry");
         }
         if (kind < 92) {
-            QTest::mouseClick(window.findChild<QToolButton *>("tbClearResult"), Qt::LeftButton);
+            QTest::mouseClick(&m_rig.child<QToolButton>("tbClearResult"), Qt::LeftButton);
             return QStringLiteral("clear");
         }
         window.resize(150 + pick(800), 120 + pick(600));

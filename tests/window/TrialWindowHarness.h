@@ -12,6 +12,9 @@
 #include <QMetaObject>
 #include <QTest>
 
+#include <stdexcept>
+#include <string>
+
 namespace zask::test {
 
 // The window on fakes, with what a test needs to see of it. The trial's state
@@ -31,10 +34,22 @@ public:
         return QTest::qWaitForWindowExposed(&window);
     }
 
-    StatusBar &statusBar() const { return *window.findChild<StatusBar *>("StatusBar1"); }
-    QLabel &messageLine() const { return *window.findChild<QLabel *>("LblTimeCount"); }
-    TargetShape &target() const { return *window.findChild<TargetShape *>("Shape1"); }
-    PreciseTimer &timer() const { return *window.findChild<PreciseTimer *>("Timer1"); }
+    // A component by its form name. A renamed or retyped component fails the
+    // test with the name it looked for instead of crashing it.
+    template <typename Component> Component &child(const char *name) const
+    {
+        if (auto *found = window.findChild<Component *>(QLatin1String(name)))
+            return *found;
+        const std::string message =
+            std::string("the window has no component ") + name + " of the type the test expects";
+        QTest::qFail(message.c_str(), __FILE__, __LINE__);
+        throw std::logic_error(message);
+    }
+
+    StatusBar &statusBar() const { return child<StatusBar>("StatusBar1"); }
+    QLabel &messageLine() const { return child<QLabel>("LblTimeCount"); }
+    TargetShape &target() const { return child<TargetShape>("Shape1"); }
+    PreciseTimer &timer() const { return child<PreciseTimer>("Timer1"); }
     QString messagePanel() const { return statusBar().panelText(StatusBar::MessagePanel); }
     QString timePanel() const { return statusBar().panelText(StatusBar::TimePanel); }
 

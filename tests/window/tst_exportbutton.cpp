@@ -95,7 +95,7 @@ private Q_SLOTS:
 private:
     static void clickExport(TrialWindowHarness &harness)
     {
-        QTest::mouseClick(harness.window.findChild<QToolButton *>("tbExport"), Qt::LeftButton);
+        QTest::mouseClick(&harness.child<QToolButton>("tbExport"), Qt::LeftButton);
     }
 
     AutomationThread m_automation;

@@ -138,8 +138,7 @@ void MouseRouting::toolbarButtonsRunOnlyTheirCommand()
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
     harness.enter(State::Result);
-    auto *clear = harness.window.findChild<QToolButton *>("tbClearResult");
-    QVERIFY(clear);
+    auto *clear = &harness.child<QToolButton>("tbClearResult");
 
     const QPoint onClear = clear->mapTo(&harness.window, clear->rect().center());
 

@@ -104,9 +104,8 @@ void WindowLayout::componentsSitWhereTheFormPutsThem()
     harness.window.resize(688, 453);
     QTRY_COMPARE(harness.window.clientSize(), QSize(688, 453));
 
-    auto *band = harness.window.findChild<zask::CoolBar *>("CoolBar1");
-    auto *toolbar = harness.window.findChild<QWidget *>("ToolBar1");
-    QVERIFY(band && toolbar);
+    auto *band = &harness.child<zask::CoolBar>("CoolBar1");
+    auto *toolbar = &harness.child<QWidget>("ToolBar1");
     QCOMPARE(band->geometry(), QRect(0, 0, 688, 29));
     QCOMPARE(toolbar->geometry(), QRect(9, 0, 671, 25));
     QCOMPARE(harness.messageLine().geometry(),
@@ -118,7 +117,7 @@ void WindowLayout::componentsSitWhereTheFormPutsThem()
     // The target lies beneath the band, the message line and the status bar.
     const QObjectList &stack = harness.window.children();
     const auto depth = [&](const char *name) {
-        return stack.indexOf(harness.window.findChild<QWidget *>(name));
+        return stack.indexOf(&harness.child<QWidget>(name));
     };
     QVERIFY(depth("Shape1") < depth("LblTimeCount"));
     QVERIFY(depth("Shape1") < depth("CoolBar1"));
