@@ -5,6 +5,8 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace zask {
 
 namespace {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace zask::test {
 
