@@ -1,8 +1,7 @@
 #include "ufZaskMain.h"
 
-#include "StartPlacement.h"
-#include "TargetCentring.h"
 #include "TriggerRouting.h"
+#include "WindowGeometry.h"
 #include "export/ResultExport.h"
 
 #include <QEvent>
@@ -118,10 +117,10 @@ void TfmZaskzask::setUpComponents()
                                         {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(StartPlacement::centredOn(screen->geometry()));
+        move(WindowGeometry::startOrigin(screen->geometry()));
     // The frame is not known before the window is shown; until then the
     // window is sized as if it had none.
-    resize(StartPlacement::clientSizeFor(QMargins()));
+    resize(WindowGeometry::clientSizeFor(QMargins()));
 
     readDecimalSeparator();
     m_errors.run([this] { FormCreate(); });
@@ -161,8 +160,9 @@ void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 
 void TfmZaskzask::FormResize()
 {
-    // Placed, scroll position and all, once the scroll bars are settled.
-    m_targetOrigin = centredTargetOrigin(m_clientSize, ui.StatusBar1->height(), ui.Shape1->size());
+    m_targetOrigin =
+        WindowGeometry::targetOrigin(m_clientSize, ui.StatusBar1->height(), ui.Shape1->size());
+    placeTarget();
 }
 
 void TfmZaskzask::Timer1Timer()
@@ -315,37 +315,27 @@ void TfmZaskzask::settleOuterSize()
     if (frame.isNull())
         return;
     m_outerSizeSettled = true;
-    resize(StartPlacement::clientSizeFor(frame));
+    resize(WindowGeometry::clientSizeFor(frame));
 }
 
 void TfmZaskzask::layOutClientArea()
 {
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool horizontal = false;
-    bool vertical = false;
-    QSize scrollable;
-    // A scroll bar narrows the client area, which re-centres the target and
-    // may call for the other bar; bars are only ever added here, so this
-    // settles after at most three rounds.
-    for (;;) {
-        const QSize client(std::max(0, width() - (vertical ? barExtent : 0)),
-                           std::max(0, height() - (horizontal ? barExtent : 0)));
-        if (client != m_clientSize) {
-            m_clientSize = client;
-            placeFixedComponents();
-            FormResize();
-        }
-        scrollable = scrollableExtent();
-        const bool needHorizontal = scrollable.width() > client.width();
-        const bool needVertical = scrollable.height() > client.height();
-        if ((!needHorizontal || horizontal) && (!needVertical || vertical))
-            break;
-        horizontal = horizontal || needHorizontal;
-        vertical = vertical || needVertical;
-    }
-    m_horizontalScrollBar->setVisible(horizontal);
-    m_verticalScrollBar->setVisible(vertical);
-    placeScrollBars(scrollable, barExtent);
+    const WindowGeometry::ClientArea area =
+        WindowGeometry::clientArea(size(), barExtent, ui.StatusBar1->sizeHint().height(),
+                                   ui.Shape1->size(), ui.Shape1->isShown());
+    const bool clientSizeChanged = area.size != m_clientSize;
+    m_clientSize = area.size;
+    if (clientSizeChanged)
+        placeFixedComponents();
+    m_horizontalScrollBar->setVisible(area.horizontalBar);
+    m_verticalScrollBar->setVisible(area.verticalBar);
+    placeScrollBars(area.scrollable, barExtent);
+    // Centred, scroll position and all, once the scroll bars are settled.
+    if (clientSizeChanged)
+        FormResize();
+    else
+        placeTarget();
 }
 
 void TfmZaskzask::placeFixedComponents()
@@ -357,17 +347,6 @@ void TfmZaskzask::placeFixedComponents()
                                  ui.LblTimeCount->fontMetrics().height());
     const int statusHeight = ui.StatusBar1->sizeHint().height();
     ui.StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
-}
-
-QSize TfmZaskzask::scrollableExtent() const
-{
-    // Only the shown target scrolls. Its reach is counted from the client
-    // area's top-left corner, so a part above or left of it is out of reach;
-    // below it the status bar must still find room.
-    if (!ui.Shape1->isShown())
-        return {0, 0};
-    return {m_targetOrigin.x() + ui.Shape1->width(),
-            m_targetOrigin.y() + ui.Shape1->height() + ui.StatusBar1->height()};
 }
 
 void TfmZaskzask::placeScrollBars(QSize scrollable, int barExtent)
@@ -384,7 +363,6 @@ void TfmZaskzask::placeScrollBars(QSize scrollable, int barExtent)
     vertical.setRange(0,
                       vertical.isHidden() ? 0 : std::max(0, scrollable.height() - client.height()));
     vertical.setPageStep(std::max(1, client.height()));
-    placeTarget();
 }
 
 void TfmZaskzask::placeTarget()

@@ -29,6 +29,11 @@ class TickCounter;
 // The client area is laid out by hand rather than through layouts: the target
 // is centred by a fixed rule that ignores the band and the message line and
 // lies beneath them, and the window's own scroll bars come and go with it.
+// The form (ufZaskMain.ui) decides the components, their texts, hints and
+// focus, the target's size and the buttons' places; every other place and
+// size is the code's: the window's (WindowGeometry), the toolbar's within the
+// band (CoolBar), and the band's, the message line's, the status bar's and the
+// target's (layOutClientArea).
 class TfmZaskzask : public QWidget, public TrialView
 {
     Q_OBJECT
@@ -80,7 +85,6 @@ private:
     void placeFixedComponents();
     void placeScrollBars(QSize scrollable, int barExtent);
     void placeTarget();
-    QSize scrollableExtent() const;
     void settleOuterSize();
     void settleScreenBeforeTheTarget();
 

@@ -1,6 +1,7 @@
 #include "TrialWindowHarness.h"
 
 #include "window/CoolBar.h"
+#include "window/WindowGeometry.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void componentsSitWhereTheFormPutsThem();
     void targetIsCentredInTheClientAreaLessTheStatusBar_data();
     void targetIsCentredInTheClientAreaLessTheStatusBar();
+    void clientAreaRuleGivesTheSameLayout_data();
+    void clientAreaRuleGivesTheSameLayout();
     void scrollingReachesTheBottomButNotAboveTheTop();
     void hidingTheTargetTakesTheScrollBarsAway();
     void coloursFollowTheSchemeWhileRunning();
@@ -168,6 +171,35 @@ void WindowLayout::targetIsCentredInTheClientAreaLessTheStatusBar()
     const QPoint centred((client.width() - Circle) / 2,
                          (client.height() - harness.statusBar().height() - Circle) / 2);
     QCOMPARE(harness.target().pos(), centred);
+}
+
+void WindowLayout::clientAreaRuleGivesTheSameLayout_data()
+{
+    targetIsCentredInTheClientAreaLessTheStatusBar_data();
+}
+
+void WindowLayout::clientAreaRuleGivesTheSameLayout()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, shown);
+    QFETCH(bool, horizontalBar);
+    QFETCH(bool, verticalBar);
+    constexpr int extent = 15;
+    constexpr int statusBar = 19;
+
+    const zask::WindowGeometry::ClientArea area =
+        zask::WindowGeometry::clientArea(window, extent, statusBar, QSize(Circle, Circle), shown);
+
+    QCOMPARE(area.horizontalBar, horizontalBar);
+    QCOMPARE(area.verticalBar, verticalBar);
+    const QSize client(window.width() - (verticalBar ? extent : 0),
+                       window.height() - (horizontalBar ? extent : 0));
+    QCOMPARE(area.size, client);
+    const QPoint origin = zask::WindowGeometry::targetOrigin(client, statusBar, {Circle, Circle});
+    QCOMPARE(origin,
+             QPoint((client.width() - Circle) / 2, (client.height() - statusBar - Circle) / 2));
+    QCOMPARE(area.scrollable,
+             shown ? QSize(origin.x() + Circle, origin.y() + Circle + statusBar) : QSize(0, 0));
 }
 
 void WindowLayout::scrollingReachesTheBottomButNotAboveTheTop()
