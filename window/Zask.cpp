@@ -1,4 +1,5 @@
 #include "automation/AutomationThread.h"
+#include "window/RealTrialDevices.h"
 #include "window/ufZaskMain.h"
 
 #include <QApplication>
@@ -18,7 +19,10 @@ int main(int argc, char *argv[])
     // exists, and released only after the window is gone.
     zask::AutomationThread automation;
     try {
-        zask::TfmZaskzask fmZaskzask;
+        // The system's clock, a random source and the desktop's alert sound,
+        // kept until the window is gone.
+        zask::RealTrialDevices devices;
+        zask::TfmZaskzask fmZaskzask(devices.ticks, devices.random, devices.beeper);
         fmZaskzask.show();
         return QApplication::exec();
     } catch (const std::exception &error) {

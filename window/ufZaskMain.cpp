@@ -3,6 +3,7 @@
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
+#include "ui_ufZaskMain.h"
 
 #include <QEvent>
 #include <QFont>
@@ -37,17 +38,9 @@ enum ToolbarImage
 
 } // namespace
 
-TfmZaskzask::TfmZaskzask(QWidget *parent)
-    : QWidget(parent), m_realDevices(std::make_unique<RealTrialDevices>()),
-      ImageList1(toolbarImages()), m_errors(*this),
-      m_engine(*this, m_realDevices->ticks, m_realDevices->random, m_realDevices->beeper)
-{
-    setUpComponents();
-}
-
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
-    : QWidget(parent), ImageList1(toolbarImages()), m_errors(*this),
-      m_engine(*this, ticks, random, beeper)
+    : QWidget(parent), ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
+      m_errors(*this), m_engine(*this, ticks, random, beeper)
 {
     setUpComponents();
 }
@@ -56,7 +49,7 @@ TfmZaskzask::~TfmZaskzask() = default;
 
 void TfmZaskzask::setUpComponents()
 {
-    ui.setupUi(this);
+    ui->setupUi(this);
 
     // Colours. Qt's palette has no role for the desktop behind the windows, on
     // which this window draws its ground, nor for the caption text that the
@@ -69,31 +62,31 @@ void TfmZaskzask::setUpComponents()
     // colour scheme while the program runs comes through as it is.
     setBackgroundRole(QPalette::Highlight);
     setAutoFillBackground(true);
-    ui.LblTimeCount->setBackgroundRole(QPalette::Highlight);
-    ui.LblTimeCount->setForegroundRole(QPalette::HighlightedText);
-    ui.ToolBar1->setBackgroundRole(QPalette::Button);
+    ui->LblTimeCount->setBackgroundRole(QPalette::Highlight);
+    ui->LblTimeCount->setForegroundRole(QPalette::HighlightedText);
+    ui->ToolBar1->setBackgroundRole(QPalette::Button);
 
     // Arial by name; where it is missing, a metric-compatible sans serif is
     // put in its place, so the line keeps the height and width it was made for.
     QFont lineFont(QStringLiteral("Arial"));
     lineFont.setStyleHint(QFont::SansSerif);
     lineFont.setPixelSize(27);
-    ui.LblTimeCount->setFont(lineFont);
+    ui->LblTimeCount->setFont(lineFont);
 
     // A press on the band, the toolbar around its buttons, the status bar or
     // the shown message line must not fall through to the window's surface,
     // where it would trigger.
     for (QWidget *component :
-         {static_cast<QWidget *>(ui.LblTimeCount), static_cast<QWidget *>(ui.CoolBar1),
-          static_cast<QWidget *>(ui.StatusBar1)})
+         {static_cast<QWidget *>(ui->LblTimeCount), static_cast<QWidget *>(ui->CoolBar1),
+          static_cast<QWidget *>(ui->StatusBar1)})
         component->setAttribute(Qt::WA_NoMousePropagation);
 
-    ui.CoolBar1->setBandControl(ui.ToolBar1);
-    ui.tbExport->setIcon(ImageList1.icon(ExportImage));
-    ui.tbClearResult->setIcon(ImageList1.icon(ClearImage));
-    connect(ui.tbExport, &QToolButton::clicked, this,
+    ui->CoolBar1->setBandControl(ui->ToolBar1);
+    ui->tbExport->setIcon(ImageList1.icon(ExportImage));
+    ui->tbClearResult->setIcon(ImageList1.icon(ClearImage));
+    connect(ui->tbExport, &QToolButton::clicked, this,
             [this] { m_errors.run([this] { tbExportClick(); }); });
-    connect(ui.tbClearResult, &QToolButton::clicked, this,
+    connect(ui->tbClearResult, &QToolButton::clicked, this,
             [this] { m_errors.run([this] { tbClearResultClick(); }); });
 
     for (auto orientation : {Qt::Horizontal, Qt::Vertical}) {
@@ -161,7 +154,7 @@ void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 void TfmZaskzask::FormResize()
 {
     m_targetOrigin =
-        WindowGeometry::targetOrigin(m_clientSize, ui.StatusBar1->height(), ui.Shape1->size());
+        WindowGeometry::targetOrigin(m_clientSize, ui->StatusBar1->height(), ui->Shape1->size());
     placeTarget();
 }
 
@@ -185,40 +178,40 @@ void TfmZaskzask::tbClearResultClick()
 
 void TfmZaskzask::setMessageLineText(const QString &text)
 {
-    ui.LblTimeCount->setText(text);
+    ui->LblTimeCount->setText(text);
 }
 
 void TfmZaskzask::setMessageLineVisible(bool visible)
 {
-    ui.LblTimeCount->setVisible(visible);
+    ui->LblTimeCount->setVisible(visible);
 }
 
 void TfmZaskzask::setTargetVisible(bool visible)
 {
-    ui.Shape1->setShown(visible);
+    ui->Shape1->setShown(visible);
     // The shown target may call for scroll bars, which narrow the client area
     // and so move the target before it is first drawn.
     layOutClientArea();
     if (visible) {
         // Drawn now rather than on the next pass of the event loop: the clock
         // is already running. Only the target's own rectangle is painted.
-        ui.Shape1->repaint();
+        ui->Shape1->repaint();
     }
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
 {
-    ui.StatusBar1->setPanelText(StatusBar::TimePanel, text);
+    ui->StatusBar1->setPanelText(StatusBar::TimePanel, text);
 }
 
 QString TfmZaskzask::timePanelText() const
 {
-    return ui.StatusBar1->panelText(StatusBar::TimePanel);
+    return ui->StatusBar1->panelText(StatusBar::TimePanel);
 }
 
 void TfmZaskzask::setMessagePanelText(const QString &text)
 {
-    ui.StatusBar1->setPanelText(StatusBar::MessagePanel, text);
+    ui->StatusBar1->setPanelText(StatusBar::MessagePanel, text);
 }
 
 void TfmZaskzask::setTimerInterval(int milliseconds)
@@ -246,8 +239,8 @@ void TfmZaskzask::settleScreenBeforeTheTarget()
     // message line. Repainting a pixel of the line now takes that wait here,
     // and leaves only the line handed over, so the target can be drawn the
     // moment it comes up.
-    if (Timer1.isActive() && !ui.LblTimeCount->isHidden())
-        ui.LblTimeCount->repaint(0, 0, 1, 1);
+    if (Timer1.isActive() && !ui->LblTimeCount->isHidden())
+        ui->LblTimeCount->repaint(0, 0, 1, 1);
 }
 
 // --- Events ----------------------------------------------------------------
@@ -322,8 +315,8 @@ void TfmZaskzask::layOutClientArea()
 {
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const WindowGeometry::ClientArea area =
-        WindowGeometry::clientArea(size(), barExtent, ui.StatusBar1->sizeHint().height(),
-                                   ui.Shape1->size(), ui.Shape1->isShown());
+        WindowGeometry::clientArea(size(), barExtent, ui->StatusBar1->sizeHint().height(),
+                                   ui->Shape1->size(), ui->Shape1->isShown());
     const bool clientSizeChanged = area.size != m_clientSize;
     m_clientSize = area.size;
     if (clientSizeChanged)
@@ -341,12 +334,12 @@ void TfmZaskzask::layOutClientArea()
 void TfmZaskzask::placeFixedComponents()
 {
     const int width = m_clientSize.width();
-    ui.CoolBar1->setGeometry(0, 0, width, CoolBar::BandHeight);
+    ui->CoolBar1->setGeometry(0, 0, width, CoolBar::BandHeight);
     // One line of the label's font high, even with no text.
-    ui.LblTimeCount->setGeometry(0, CoolBar::BandHeight, width,
-                                 ui.LblTimeCount->fontMetrics().height());
-    const int statusHeight = ui.StatusBar1->sizeHint().height();
-    ui.StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
+    ui->LblTimeCount->setGeometry(0, CoolBar::BandHeight, width,
+                                  ui->LblTimeCount->fontMetrics().height());
+    const int statusHeight = ui->StatusBar1->sizeHint().height();
+    ui->StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
 }
 
 void TfmZaskzask::placeScrollBars(QSize scrollable, int barExtent)
@@ -369,7 +362,7 @@ void TfmZaskzask::placeTarget()
 {
     const QPoint scrolled(m_horizontalScrollBar ? m_horizontalScrollBar->value() : 0,
                           m_verticalScrollBar ? m_verticalScrollBar->value() : 0);
-    ui.Shape1->move(m_targetOrigin - scrolled);
+    ui->Shape1->move(m_targetOrigin - scrolled);
 }
 
 } // namespace zask

@@ -2,11 +2,9 @@
 
 #include "ErrorReporter.h"
 #include "ImageList.h"
-#include "RealTrialDevices.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
-#include "ui_ufZaskMain.h"
 
 #include <QPoint>
 #include <QSize>
@@ -21,6 +19,10 @@ namespace zask {
 class Beeper;
 class RandomSource;
 class TickCounter;
+
+namespace Ui {
+class TfmZaskzask;
+}
 
 // The one window: the target, the message line, the toolbar and the status
 // bar. It turns presses into the trial engine's trigger, shows what the engine
@@ -39,9 +41,8 @@ class TfmZaskzask : public QWidget, public TrialView
     Q_OBJECT
 
 public:
-    // A real run: the system's clock, a random source and the desktop's alert.
-    explicit TfmZaskzask(QWidget *parent = nullptr);
-    // Runs the engine on the given clock, random source and beeper.
+    // Runs the engine on the given clock, random source and beeper, which
+    // must outlive the window.
     TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper,
                 QWidget *parent = nullptr);
     ~TfmZaskzask() override;
@@ -88,8 +89,7 @@ private:
     void settleOuterSize();
     void settleScreenBeforeTheTarget();
 
-    std::unique_ptr<RealTrialDevices> m_realDevices;
-    Ui::TfmZaskzask ui;
+    const std::unique_ptr<Ui::TfmZaskzask> ui;
     ImageList ImageList1;
     PreciseTimer Timer1;
     ErrorReporter m_errors;
