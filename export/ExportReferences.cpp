@@ -2,28 +2,22 @@
 
 namespace zask {
 
+// Spelled out rather than left to the members' order of declaration: the order
+// of release is part of what the export promises its server.
 ExportReferences::~ExportReferences()
 {
-    release(workbooks);
-    release(range);
-    release(font);
-    release(created);
+    workbooks.reset();
+    range.reset();
+    font.reset();
+    created.reset();
     releaseNamed();
 }
 
 void ExportReferences::releaseNamed()
 {
-    release(sheet);
-    release(workbook);
-    release(application);
-}
-
-void ExportReferences::release(automation::IDispatch *&reference)
-{
-    if (reference) {
-        reference->Release();
-        reference = nullptr;
-    }
+    sheet.reset();
+    workbook.reset();
+    application.reset();
 }
 
 } // namespace zask

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/Dispatch.h"
+#include "automation/DispatchReference.h"
 
 namespace zask {
 
@@ -18,19 +18,17 @@ public:
 
     void releaseNamed();
 
-    static void release(automation::IDispatch *&reference);
+    automation::DispatchReference created;
 
-    automation::IDispatch *created = nullptr;
-
-    automation::IDispatch *application = nullptr;
-    automation::IDispatch *workbook = nullptr;
-    automation::IDispatch *sheet = nullptr;
+    automation::DispatchReference application;
+    automation::DispatchReference workbook;
+    automation::DispatchReference sheet;
 
     // Reused for every intermediate object of their kind; each is released
     // before the next call whose result goes into it.
-    automation::IDispatch *workbooks = nullptr;
-    automation::IDispatch *range = nullptr;
-    automation::IDispatch *font = nullptr;
+    automation::DispatchReference workbooks;
+    automation::DispatchReference range;
+    automation::DispatchReference font;
 };
 
 } // namespace zask

@@ -122,8 +122,8 @@ void invoke(IDispatch *object, const char *member, WORD flags,
 
 } // namespace
 
-IDispatch *callForObject(IDispatch *object, const char *member, WORD flags,
-                         std::initializer_list<MemberArgument> arguments)
+DispatchReference callForObject(IDispatch *object, const char *member, WORD flags,
+                                std::initializer_list<MemberArgument> arguments)
 {
     VARIANT result;
     VariantInit(&result);
@@ -138,7 +138,9 @@ IDispatch *callForObject(IDispatch *object, const char *member, WORD flags,
         VariantClear(&result);
         throw NotAnObjectError(member);
     }
-    return result.pdispVal;
+    // The result's reference passes to the caller; clearing the result would
+    // release it.
+    return DispatchReference(result.pdispVal);
 }
 
 void putProperty(IDispatch *object, const char *member, const MemberArgument &value)

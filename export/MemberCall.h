@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/Dispatch.h"
+#include "automation/DispatchReference.h"
 
 #include <QtGlobal>
 
@@ -17,11 +17,11 @@ using MemberArgument = std::variant<bool, qint32, std::string_view>;
 // name anew, then invokes it; text arguments become automation strings for
 // that one call only. A failure throws one of the export's errors.
 
-// Calls a member whose result is an object and returns that object with the
-// caller's reference. Arguments are given in their natural order.
-automation::IDispatch *callForObject(automation::IDispatch *object, const char *member,
-                                     automation::WORD flags,
-                                     std::initializer_list<MemberArgument> arguments = {});
+// Calls a member whose result is an object and hands that object's reference
+// to the caller. Arguments are given in their natural order.
+automation::DispatchReference callForObject(automation::IDispatch *object, const char *member,
+                                            automation::WORD flags,
+                                            std::initializer_list<MemberArgument> arguments = {});
 
 // object.member := value, asking for no result.
 void putProperty(automation::IDispatch *object, const char *member, const MemberArgument &value);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr WORD getter = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
-IDispatch *createApplication()
+DispatchReference createApplication()
 {
     CLSID clsid;
     HRESULT status = CLSIDFromProgID(u"Excel.Application", &clsid);
@@ -25,24 +25,24 @@ IDispatch *createApplication()
                               IID_IDispatch, &object);
     if (FAILED(status))
         throw AutomationStatusError(status);
-    return static_cast<IDispatch *>(object);
+    return DispatchReference(static_cast<IDispatch *>(object));
 }
 
 // Sheet.Cells(row, column) into the range temporary.
 void fetchCell(ExportReferences &refs, qint32 row, qint32 column)
 {
-    ExportReferences::release(refs.range);
-    refs.range = callForObject(refs.sheet, "Cells", DISPATCH_PROPERTYGET, {row, column});
+    refs.range.reset();
+    refs.range = callForObject(refs.sheet.get(), "Cells", DISPATCH_PROPERTYGET, {row, column});
 }
 
 void writeBoldText(ExportReferences &refs, qint32 row, std::string_view text)
 {
     fetchCell(refs, row, 1);
-    putProperty(refs.range, "Value", text);
+    putProperty(refs.range.get(), "Value", text);
     fetchCell(refs, row, 1);
-    ExportReferences::release(refs.font);
-    refs.font = callForObject(refs.range, "Font", getter);
-    putProperty(refs.font, "Bold", true);
+    refs.font.reset();
+    refs.font = callForObject(refs.range.get(), "Font", getter);
+    putProperty(refs.font.get(), "Bold", true);
 }
 
 } // namespace
@@ -52,14 +52,13 @@ void exportResults(const ResultList &results)
     ExportReferences refs;
 
     refs.created = createApplication();
-    refs.application = refs.created;
-    refs.application->AddRef();
+    refs.application = DispatchReference::share(refs.created.get());
 
-    putProperty(refs.application, "Visible", true);
+    putProperty(refs.application.get(), "Visible", true);
 
-    refs.workbooks = callForObject(refs.application, "Workbooks", getter);
-    refs.workbook = callForObject(refs.workbooks, "Add", getter);
-    refs.sheet = callForObject(refs.workbook, "ActiveSheet", getter);
+    refs.workbooks = callForObject(refs.application.get(), "Workbooks", getter);
+    refs.workbook = callForObject(refs.workbooks.get(), "Add", getter);
+    refs.sheet = callForObject(refs.workbook.get(), "ActiveSheet", getter);
 
     writeBoldText(refs, 1, "Orvelan");
     writeBoldText(refs, 3, "reaction time");
@@ -68,10 +67,10 @@ void exportResults(const ResultList &results)
     for (std::size_t i = 0; i < count; ++i) {
         const qint32 row = static_cast<qint32>(i + 4);
         fetchCell(refs, row, 1);
-        putProperty(refs.range, "Value", results[i].absoluteMilliseconds());
+        putProperty(refs.range.get(), "Value", results[i].absoluteMilliseconds());
         if (results[i].isFalseStart()) {
             fetchCell(refs, row, 2);
-            putProperty(refs.range, "Value", std::string_view("earlier"));
+            putProperty(refs.range.get(), "Value", std::string_view("earlier"));
         }
     }
 

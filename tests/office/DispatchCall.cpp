@@ -7,23 +7,6 @@
 
 using namespace zask::automation;
 
-DispatchReference &DispatchReference::operator=(DispatchReference &&other) noexcept
-{
-    if (this != &other) {
-        reset();
-        m_object = other.m_object;
-        other.m_object = nullptr;
-    }
-    return *this;
-}
-
-void DispatchReference::reset()
-{
-    if (m_object)
-        m_object->Release();
-    m_object = nullptr;
-}
-
 namespace {
 
 VARIANT toVariant(const DispatchValue &value)

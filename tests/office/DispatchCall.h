@@ -1,6 +1,6 @@
 #pragma once
 
-#include "automation/Dispatch.h"
+#include "automation/DispatchReference.h"
 
 #include <QString>
 
@@ -9,26 +9,7 @@
 #include <variant>
 #include <vector>
 
-// One automation reference, released when it goes.
-class DispatchReference
-{
-public:
-    DispatchReference() = default;
-    explicit DispatchReference(zask::automation::IDispatch *object) : m_object(object) {}
-    DispatchReference(DispatchReference &&other) noexcept : m_object(other.m_object)
-    {
-        other.m_object = nullptr;
-    }
-    DispatchReference &operator=(DispatchReference &&other) noexcept;
-    ~DispatchReference() { reset(); }
-
-    zask::automation::IDispatch *get() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-    void reset();
-
-private:
-    zask::automation::IDispatch *m_object = nullptr;
-};
+using zask::automation::DispatchReference;
 
 // A value handed to a member, as the export hands them.
 using DispatchValue = std::variant<bool, std::int32_t, std::u16string>;
