@@ -48,7 +48,9 @@ void DrawingStamp::request()
     if (!m_connection || !window)
         return;
     // An empty value: only the notification matters. Qt flushes its
-    // connection once the drawing is queued, and this leaves with it.
+    // connection once the drawing is queued, and this leaves with it; should
+    // the drawing wait on the server first, this leaves earlier, and the
+    // stamp is only the earlier, never later than the drawing.
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window), m_atom,
                         XCB_ATOM_INTEGER, 32, 0, nullptr);
 }
