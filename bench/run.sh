@@ -105,6 +105,12 @@ run "display lag, flushed at once" 60 "$bin/bench_displaylag" "$screen_file" 15 
 run "input lag" 150 "$bin/bench_inputlag" "$screen_file" 100
 run_on_one_processor "input lag, one processor" 150 "$bin/bench_inputlag" "$screen_file" 100
 run "wake-up chain" 150 "$bin/bench_wakeup" 100
+# The real program as its own process, each trial 2-5 s of delay and a
+# reaction: about seven minutes for the 102 trials of a run.
+if [[ -x "$bin/bench_outsidelag" ]]; then
+    run "outside lag" 900 "$bin/bench_outsidelag" "$screen_file" 100
+    run "outside lag, one core busy" 900 "$bin/bench_outsidelag" "$screen_file" 100 --busy-core
+fi
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 if [[ -x "$bin/bench_export" ]]; then
     run "export, recording server" 60 "$bin/bench_export" 7

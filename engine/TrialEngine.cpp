@@ -27,14 +27,14 @@ TrialEngine::State TrialEngine::state() const
     return FTargetShown ? State::Result : State::Ready;
 }
 
-void TrialEngine::Shoot()
+void TrialEngine::Shoot(quint32 eventTick)
 {
     if (!FArmed) {
         FFalseStart = false;
         SetTarget(false);
         FArmed = true;
     } else if (FTargetShown) {
-        takeReaction();
+        takeReaction(eventTick);
     } else {
         FFalseStart = true;
         m_view.setMessagePanelText(QStringLiteral("earlier"));
@@ -42,11 +42,11 @@ void TrialEngine::Shoot()
     }
 }
 
-void TrialEngine::takeReaction()
+void TrialEngine::takeReaction(quint32 eventTick)
 {
     // The clock is read before anything else, so the measured span ends at
     // the trigger and not after our own bookkeeping.
-    FStopTick = m_ticks.now();
+    FStopTick = reactionTick(eventTick, m_ticks.now());
     FArmed = false;
 
     const auto elapsed = static_cast<qint32>(FStopTick - FStartTick);
@@ -61,9 +61,38 @@ void TrialEngine::takeReaction()
     m_view.setMessagePanelText(QStringLiteral("press any key"));
 }
 
+quint32 TrialEngine::reactionTick(quint32 eventTick, quint32 now) const
+{
+    // The press's own stamp ends the span where it was taken in, however
+    // long it then waited for us. Only one on this clock is used: modulo 2^32
+    // a stamp from the future lies as far behind now as one from a clock of
+    // another origin, and both fall outside the age a press can have.
+    if (eventTick == NoEventTick || now - eventTick > MaximumEventAgeMs)
+        return now;
+    // Taken in before the target came up, handled only after: the user was
+    // there before the target, and no time passed for him.
+    if (static_cast<qint32>(eventTick - FStartTick) < 0)
+        return FStartTick;
+    return eventTick;
+}
+
 void TrialEngine::Timer1Timer()
 {
     SetTarget(true);
+}
+
+void TrialEngine::takeDrawingTick(quint32 serverTick)
+{
+    // Only the stamp of this target's drawing: it comes while the target is
+    // up and lies between the tick read before drawing and now. Anything
+    // else is a stamp of another trial or of another clock. A reaction taken
+    // before the stamp came has kept the tick read before drawing.
+    if (!FArmed || !FTargetShown)
+        return;
+    const quint32 now = m_ticks.now();
+    if (serverTick - FStartTick > now - FStartTick)
+        return;
+    FStartTick = serverTick;
 }
 
 void TrialEngine::SetTarget(bool Show)
@@ -71,7 +100,8 @@ void TrialEngine::SetTarget(bool Show)
     FTargetShown = Show;
     if (Show) {
         // The start tick comes before any display change; drawing the target
-        // must count against the user, never in his favour.
+        // must count against the user, never in his favour. It stands until
+        // the display server stamps the start of the drawing, if it does.
         FStartTick = m_ticks.now();
         m_view.setTargetVisible(true);
         m_view.setTimerEnabled(false);

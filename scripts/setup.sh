@@ -9,7 +9,7 @@ packages=(
     # toolchain
     g++ cmake make pkg-config
     # the program
-    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev fonts-liberation
+    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev libxcb1-dev fonts-liberation
     # the spreadsheet: LibreOffice Calc and its UNO SDK
     libreoffice-calc libreoffice-dev
     # a private X server for the screenshot run, the visible tests and the benchmarks

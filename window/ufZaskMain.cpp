@@ -36,11 +36,18 @@ enum ToolbarImage
     ClearImage = 1
 };
 
+// The X server and Wayland compositors stamp input with a 32-bit millisecond
+// count; whether it is on the engine's clock, the engine decides.
+quint32 eventTick(const QInputEvent &event)
+{
+    return static_cast<quint32>(event.timestamp());
+}
+
 } // namespace
 
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
-      m_errors(*this), m_engine(*this, ticks, random, beeper)
+      m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this)
 {
     setUpComponents();
 }
@@ -100,6 +107,9 @@ void TfmZaskzask::setUpComponents()
         (orientation == Qt::Horizontal ? m_horizontalScrollBar : m_verticalScrollBar) = bar;
     }
 
+    connect(&m_drawingStamp, &DrawingStamp::stamped, this,
+            [this](quint32 serverTick) { m_engine.takeDrawingTick(serverTick); });
+
     Timer1.setParent(this);
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(3000);
@@ -142,13 +152,13 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     }
     // Consumed: the press gets no handling beyond the trigger.
     event.accept();
-    m_engine.Shoot();
+    m_engine.Shoot(eventTick(event));
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 {
     if (TriggerRouting::isTriggerButton(event.button()))
-        m_engine.Shoot();
+        m_engine.Shoot(eventTick(event));
 }
 
 void TfmZaskzask::FormResize()
@@ -188,6 +198,10 @@ void TfmZaskzask::setMessageLineVisible(bool visible)
 
 void TfmZaskzask::setTargetVisible(bool visible)
 {
+    // Ahead of everything the showing draws, so the server's stamp comes
+    // before its first pixel.
+    if (visible)
+        m_drawingStamp.request();
     ui->Shape1->setShown(visible);
     // The shown target may call for scroll bars, which narrow the client area
     // and so move the target before it is first drawn.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawingStamp.h"
 #include "ErrorReporter.h"
 #include "ImageList.h"
 #include "engine/TrialEngine.h"
@@ -94,6 +95,7 @@ private:
     PreciseTimer Timer1;
     ErrorReporter m_errors;
     TrialEngine m_engine;
+    DrawingStamp m_drawingStamp;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;

@@ -57,6 +57,7 @@ public:
     // The centre of the target on the screen.
     QPoint targetCentre() const;
     QString timePanelText() const;
+    const TrialEngine &engine() const { return m_window.engine(); }
 
     RecordingTickCounter ticks;
     PaintStamp paints;

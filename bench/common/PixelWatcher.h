@@ -20,8 +20,12 @@ public:
     PixelWatcher(const XvfbFramebuffer &screen, int x, int y);
 
     // The CLOCK_MONOTONIC time of the first reading that passes the test, or
-    // nothing once `timeoutNs` has gone by. Blocks the calling thread.
-    std::optional<std::int64_t> waitFor(const ColourTest &wanted, std::int64_t timeoutNs) const;
+    // nothing once `timeoutNs` has gone by. Blocks the calling thread. The
+    // colour changed after the reading before it, whose time goes to
+    // `previousReadingNs` where one is given: a wide gap means this thread
+    // was kept off the processor and saw the change late.
+    std::optional<std::int64_t> waitFor(const ColourTest &wanted, std::int64_t timeoutNs,
+                                        std::int64_t *previousReadingNs = nullptr) const;
 
     std::uint32_t current() const { return m_screen.pixel(m_x, m_y); }
 

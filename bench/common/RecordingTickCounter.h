@@ -10,7 +10,8 @@ namespace zask::bench {
 
 // The program's millisecond tick, taken from CLOCK_MONOTONIC like the real
 // one, that also keeps the nanosecond time of every reading: the engine reads
-// it exactly twice a trial, for the start and the stop tick.
+// it for the start tick before drawing, again as the server's stamp of the
+// drawing arrives while the target is up, and as the reaction is handled.
 class RecordingTickCounter final : public TickCounter
 {
 public:

@@ -17,7 +17,10 @@ class SteppingTicks final : public TickCounter
 {
 public:
     quint32 now() override { return value; }
-    quint32 value = 1000;
+    // Half the counter's range away from the small numbers QTest stamps its
+    // simulated mouse events with, so those never pass for presses on this
+    // clock and the presses count from the clock, as unstamped ones do.
+    quint32 value = 0x80000000u;
 };
 
 class FirstStepRandom final : public RandomSource

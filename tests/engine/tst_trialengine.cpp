@@ -124,6 +124,18 @@ private Q_SLOTS:
                            "line shown", "message=press any key"};
         QTest::newRow("Result, trigger: arms the next trial")
             << QStringList{"arm", "expire", "shoot"} << "shoot" << State::Waiting << arming;
+        // A press's time stamp changes nothing but the stop tick.
+        QTest::newRow("Ready, stamped trigger: arms")
+            << QStringList{} << "stamped shoot" << State::Waiting << arming;
+        QTest::newRow("Waiting, stamped trigger: false start")
+            << QStringList{"arm"} << "stamped shoot" << State::Waiting
+            << QStringList{"message=earlier", "beep"};
+        QTest::newRow("Target up, stamped trigger: result from the stamp")
+            << QStringList{"arm", "expire"} << "stamped shoot" << State::Result
+            << QStringList{"tick", "time=0.230 sec", "line=your 1. action time is 0.230 sec",
+                           "line shown", "message=press any key"};
+        QTest::newRow("Result, stamped trigger: arms the next trial")
+            << QStringList{"arm", "expire", "shoot"} << "stamped shoot" << State::Waiting << arming;
     }
 
     void cycleTransitions()
@@ -139,6 +151,8 @@ private Q_SLOTS:
             rig.ticks.ticks += 250;
             if (step == QLatin1String("expire"))
                 rig.engine.Timer1Timer();
+            else if (step == QLatin1String("stamped shoot"))
+                rig.engine.Shoot(rig.ticks.ticks - 20);
             else
                 rig.engine.Shoot();
         };
@@ -416,6 +430,170 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.startTick(), startTick);
         QCOMPARE(rig.engine.stopTick(), stopTick);
         QCOMPARE(rig.engine.results().front().signedMilliseconds(), elapsed);
+    }
+
+    // Where the stop tick comes from: the press's own stamp where it is on
+    // the engine's clock, else the clock read as the reaction is handled.
+    void stopTickIsThePressStampWhereItFits_data()
+    {
+        QTest::addColumn<quint32>("startTick");
+        QTest::addColumn<quint32>("stamp");
+        QTest::addColumn<quint32>("handledAt");
+        QTest::addColumn<qint32>("elapsed");
+
+        constexpr quint32 oldest = TrialEngine::MaximumEventAgeMs;
+        QTest::newRow("plausible stamp used") << 10000u << 10230u << 10250u << 230;
+        QTest::newRow("stamp of the handling moment used") << 10000u << 10250u << 10250u << 250;
+        QTest::newRow("no stamp: clock read") << 10000u << 0u << 10250u << 250;
+        QTest::newRow("stamp a tick in the future: clock read")
+            << 10000u << 10251u << 10250u << 250;
+        QTest::newRow("stamp far in the future: clock read")
+            << 10000u << 10250u + 0x40000000u << 10250u << 250;
+        QTest::newRow("stamp from another epoch: clock read")
+            << 10000u << 3000000000u << 10250u << 250;
+        QTest::newRow("stamp older than a press can wait: clock read")
+            << 10000u << 10000u + 700000u - oldest - 1 << 10000u + 700000u << 700000;
+        QTest::newRow("stamp as old as a press can wait used")
+            << 10000u << 10000u + 700000u - oldest << 10000u + 700000u << qint32(700000 - oldest);
+        QTest::newRow("press queued behind a long export keeps its press time")
+            << 10000u << 10300u << 10300u + 65000u << 300;
+        QTest::newRow("press stamped before the start tick: 0 ms")
+            << 10000u << 9990u << 10005u << 0;
+        QTest::newRow("wraps between start and stamp")
+            << 0xFFFFFF00u << 0x00000064u << 0x00000100u << 356;
+        QTest::newRow("wraps between stamp and handling")
+            << 0xFFFFFF00u << 0xFFFFFFF0u << 0x00000010u << 240;
+        QTest::newRow("stamp before a start tick past the wrap: 0 ms")
+            << 0x00000010u << 0xFFFFFFF0u << 0x00000020u << 0;
+        QTest::newRow("stamp at the counter's zero taken for none: clock read")
+            << 0xFFFFFF00u << 0u << 0x00000020u << 288;
+    }
+
+    void stopTickIsThePressStampWhereItFits()
+    {
+        QFETCH(quint32, startTick);
+        QFETCH(quint32, stamp);
+        QFETCH(quint32, handledAt);
+        QFETCH(qint32, elapsed);
+
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(startTick);
+        rig.ticks.ticks = handledAt;
+        rig.log.take();
+
+        rig.engine.Shoot(stamp);
+
+        QCOMPARE(rig.log.take().first(), QStringLiteral("tick"));
+        QCOMPARE(rig.engine.stopTick(), startTick + quint32(elapsed));
+        QCOMPARE(rig.engine.results().front().signedMilliseconds(), elapsed);
+        QCOMPARE(rig.engine.state(), State::Result);
+    }
+
+    void stampedReactionAfterAFalseStartIsNegatedAndNumbered()
+    {
+        TrialRig rig;
+        rig.completeTrial(400);
+        rig.arm();
+        rig.engine.Shoot(rig.ticks.ticks);
+        QCOMPARE(rig.beeper.beeps, 1);
+        rig.showTarget(20000);
+        rig.ticks.ticks = 20300;
+
+        rig.engine.Shoot(20210);
+
+        QCOMPARE(rig.engine.results().back().signedMilliseconds(), -210);
+        QCOMPARE(rig.view.messageLine, QStringLiteral("your 2. action time is -0.210 sec"));
+    }
+
+    // The display server's stamp of the moment it began drawing the target
+    // replaces the tick read before drawing, if it lies between that tick
+    // and the moment it arrives.
+    void drawingStampInsideItsSpanIsTaken_data()
+    {
+        QTest::addColumn<quint32>("readBeforeDrawing");
+        QTest::addColumn<quint32>("stamp");
+        QTest::addColumn<quint32>("arrivesAt");
+        QTest::addColumn<quint32>("startTick");
+
+        QTest::newRow("inside: taken") << 10000u << 10002u << 10003u << 10002u;
+        QTest::newRow("at the tick read before drawing: taken")
+            << 10000u << 10000u << 10003u << 10000u;
+        QTest::newRow("at its arrival: taken") << 10000u << 10003u << 10003u << 10003u;
+        QTest::newRow("before the tick read before drawing: ignored")
+            << 10000u << 9999u << 10003u << 10000u;
+        QTest::newRow("after its arrival: ignored") << 10000u << 10004u << 10003u << 10000u;
+        QTest::newRow("from another epoch: ignored") << 10000u << 123456789u << 10003u << 10000u;
+        QTest::newRow("wraps between the reading and the stamp: taken")
+            << 0xFFFFFFFEu << 0x00000001u << 0x00000002u << 0x00000001u;
+        QTest::newRow("before a reading past the wrap: ignored")
+            << 0x00000001u << 0xFFFFFFFFu << 0x00000003u << 0x00000001u;
+    }
+
+    void drawingStampInsideItsSpanIsTaken()
+    {
+        QFETCH(quint32, readBeforeDrawing);
+        QFETCH(quint32, stamp);
+        QFETCH(quint32, arrivesAt);
+        QFETCH(quint32, startTick);
+
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(readBeforeDrawing);
+        rig.ticks.ticks = arrivesAt;
+
+        rig.engine.takeDrawingTick(stamp);
+
+        QCOMPARE(rig.engine.startTick(), startTick);
+        QCOMPARE(rig.engine.state(), State::TargetUp);
+        rig.ticks.ticks = readBeforeDrawing + 500;
+        rig.engine.Shoot();
+        QCOMPARE(rig.engine.results().front().signedMilliseconds(),
+                 qint32(readBeforeDrawing + 500 - startTick));
+    }
+
+    void drawingStampOutsideTheShownTargetIsIgnored_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<qint32>("lastResult");
+
+        QTest::newRow("after the reaction, which kept the tick read before drawing")
+            << "result" << 250;
+        QTest::newRow("after a new arming") << "rearmed" << 300;
+        QTest::newRow("late, while the next target is up") << "next target" << 300;
+    }
+
+    void drawingStampOutsideTheShownTargetIsIgnored()
+    {
+        QFETCH(QString, when);
+        QFETCH(qint32, lastResult);
+
+        // A first target read up at 10000 and drawn from 10002 on, its
+        // reaction at 10250; the next one, if any, comes up at 12300.
+        constexpr quint32 stamp = 10002;
+        TrialRig rig;
+        const auto stampArrivesAt = [&](quint32 tick) {
+            rig.ticks.ticks = tick;
+            rig.engine.takeDrawingTick(stamp);
+        };
+        rig.arm();
+        rig.showTarget(10000);
+        rig.reactAfter(250);
+        if (when == QLatin1String("result")) {
+            stampArrivesAt(10260);
+        } else {
+            rig.arm();
+            if (when == QLatin1String("rearmed"))
+                stampArrivesAt(10300);
+            rig.showTarget(12300);
+            if (when == QLatin1String("next target"))
+                stampArrivesAt(12305);
+            rig.reactAfter(300);
+        }
+
+        QCOMPARE(rig.engine.results().front().signedMilliseconds(), 250);
+        QCOMPARE(rig.engine.results().back().signedMilliseconds(), lastResult);
+        QCOMPARE(rig.engine.stopTick() - rig.engine.startTick(), quint32(lastResult));
     }
 
     void armingWithoutATimerLeavesNoTrialUnderWay()

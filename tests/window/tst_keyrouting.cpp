@@ -1,6 +1,7 @@
 #include "TrialWindowHarness.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void escapeTriggersAndThenClosesTheWindow();
     void altF4IsTwoTriggersAndKeepsTheWindow();
     void keysNeverReachShortcuts();
+    void keyPressHandsItsTimeStampThrough_data();
+    void keyPressHandsItsTimeStampThrough();
 };
 
 void KeyRouting::keyPressTriggersUnlessDialogNavigation_data()
@@ -145,6 +148,37 @@ void KeyRouting::keysNeverReachShortcuts()
 
     QCOMPARE(activations.count(), 0);
     QCOMPARE(harness.state(), State::Waiting);
+}
+
+void KeyRouting::keyPressHandsItsTimeStampThrough_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("Alt of Alt+F4") << int(Qt::Key_Alt) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("F4 of Alt+F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void KeyRouting::keyPressHandsItsTimeStampThrough()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    TrialWindowHarness harness;
+    QVERIFY(harness.showAndWait());
+    harness.enter(State::TargetUp);
+    const quint32 targetUp = harness.ticks.value;
+    // Taken in 250 ms after the target came up, handled 150 ms later.
+    harness.ticks.value += 400;
+
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    press.setTimestamp(targetUp + 250);
+    QApplication::sendEvent(&harness.window, &press);
+
+    QCOMPARE(harness.state(), State::Result);
+    QCOMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
 }
 
 QTEST_MAIN(KeyRouting)

@@ -1,5 +1,6 @@
 #include "TrialWindowHarness.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void doubleClickAfterResultArmsAndFalseStarts();
     void doubleClickOnShownTargetReactsAndArms();
     void wheelDoesNothing();
+    void pressHandsItsTimeStampThrough_data();
+    void pressHandsItsTimeStampThrough();
 };
 
 void MouseRouting::pressTriggersOnlyOnBareSurfaceOrTarget_data()
@@ -200,6 +203,45 @@ void MouseRouting::wheelDoesNothing()
     QCoreApplication::sendEvent(&harness.window, &wheel);
 
     QCOMPARE(harness.state(), State::Ready);
+}
+
+void MouseRouting::pressHandsItsTimeStampThrough_data()
+{
+    QTest::addColumn<QEvent::Type>("type");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Place>("place");
+
+    QTest::newRow("left on the target")
+        << QEvent::MouseButtonPress << Qt::LeftButton << Place::Target;
+    QTest::newRow("right on the bare surface")
+        << QEvent::MouseButtonPress << Qt::RightButton << Place::BareSurface;
+    QTest::newRow("middle on the target")
+        << QEvent::MouseButtonPress << Qt::MiddleButton << Place::Target;
+    QTest::newRow("second press of a double click")
+        << QEvent::MouseButtonDblClick << Qt::LeftButton << Place::Target;
+}
+
+void MouseRouting::pressHandsItsTimeStampThrough()
+{
+    QFETCH(QEvent::Type, type);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Place, place);
+
+    TrialWindowHarness harness;
+    QVERIFY(harness.showAndWait());
+    harness.enter(State::TargetUp);
+    const quint32 targetUp = harness.ticks.value;
+    // Taken in 180 ms after the target came up, handled 90 ms later.
+    harness.ticks.value += 270;
+
+    // To the window's surface, which a press on the target reaches too.
+    const QPoint at = pointOn(harness, place);
+    QMouseEvent press(type, at, harness.window.mapToGlobal(at), button, button, Qt::NoModifier);
+    press.setTimestamp(targetUp + 180);
+    QCoreApplication::sendEvent(&harness.window, &press);
+
+    QCOMPARE(harness.state(), State::Result);
+    QCOMPARE(harness.timePanel(), QStringLiteral("0.180 sec"));
 }
 
 QTEST_MAIN(MouseRouting)

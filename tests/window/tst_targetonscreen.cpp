@@ -1,5 +1,7 @@
 #include "TrialWindowHarness.h"
 
+#include "engine/TickCounter.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,7 +18,31 @@ class TargetOnScreen : public QObject
 
 private Q_SLOTS:
     void shownTargetIsOnScreenAtOnce();
+    void serverStampOfTheDrawingBecomesTheStartTick();
 };
+
+namespace {
+
+// The system's clock, with one reading set back a second when asked: the
+// start tick read before drawing then lies well before the server's stamp of
+// the drawing, and a stamp that is taken shows in the start tick.
+class SetBackTicks final : public zask::TickCounter
+{
+public:
+    quint32 now() override
+    {
+        const quint32 reading = clock.now();
+        if (!setBackNextReading)
+            return reading;
+        setBackNextReading = false;
+        return reading - 1000;
+    }
+
+    zask::MonotonicTickCounter clock;
+    bool setBackNextReading = false;
+};
+
+} // namespace
 
 void TargetOnScreen::shownTargetIsOnScreenAtOnce()
 {
@@ -47,6 +73,42 @@ void TargetOnScreen::shownTargetIsOnScreenAtOnce()
     QCOMPARE(pixel({centre.x(), target.top() - 3}), ground);
     QCOMPARE(pixel(target.topLeft() + QPoint(10, 10)), ground);
     QCOMPARE(pixel({target.right() + 3, centre.y()}), ground);
+}
+
+void TargetOnScreen::serverStampOfTheDrawingBecomesTheStartTick()
+{
+    SetBackTicks ticks;
+    zask::test::FirstStepRandom random;
+    zask::test::CountingBeeper beeper;
+    zask::TfmZaskzask window(ticks, random, beeper);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Space);
+    QCOMPARE(window.engine().state(), zask::TrialEngine::State::Waiting);
+
+    ticks.setBackNextReading = true;
+    const quint32 beforeDrawing = ticks.clock.now();
+    QMetaObject::invokeMethod(window.findChild<zask::PreciseTimer *>("Timer1"), "timeout");
+    const quint32 readBeforeDrawing = window.engine().startTick();
+    QCOMPARE(quint32(beforeDrawing - readBeforeDrawing), 1000u);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.engine().startTick() != readBeforeDrawing, 2000);
+    const quint32 stamped = window.engine().startTick();
+    const quint32 afterwards = ticks.clock.now();
+    // On the same clock as the program's ticks. A server that reads the
+    // kernel's coarse clock, where that ticks every millisecond, may stamp a
+    // millisecond behind the fine one.
+    const quint32 earliest = beforeDrawing - 1;
+    QVERIFY2(quint32(stamped - earliest) <= quint32(afterwards - earliest),
+             qPrintable(QStringLiteral("stamp %1, clock %2 to %3")
+                            .arg(stamped)
+                            .arg(beforeDrawing)
+                            .arg(afterwards)));
+
+    QTest::keyClick(&window, Qt::Key_Space);
+    QCOMPARE(window.engine().state(), zask::TrialEngine::State::Result);
+    QCOMPARE(window.engine().startTick(), stamped);
 }
 
 QTEST_MAIN(TargetOnScreen)
