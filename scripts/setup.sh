@@ -16,6 +16,9 @@ packages=(
     xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
     # checks the AppStream metainfo
     appstream
+    # a Wayland compositor, nested in Xvfb, and Qt's Wayland plugin for the
+    # trial on Wayland
+    weston qt6-wayland
 )
 
 missing=()
