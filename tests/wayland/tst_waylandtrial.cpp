@@ -28,7 +28,8 @@ private:
     // The next frame that differs from `from` and then stays the same for
     // `still`; nothing when no such frame comes before the deadline.
     std::optional<QImage> nextStillFrame(const QImage &from, int stillMs, int timeoutMs) const;
-    QImage stillFrame(int stillMs, int timeoutMs) const;
+    // The screen once it has stayed the same for `still`.
+    std::optional<QImage> stillFrame(int stillMs, int timeoutMs) const;
     void saveFrame(const QImage &frame, const char *name) const;
 
     std::unique_ptr<ScreenFile> m_screen;
@@ -62,6 +63,29 @@ QRect yellowArea(const QImage &frame)
         }
     }
     return area;
+}
+
+// Whether the frame shows a large plain area in a colour other than that of
+// the screen's corner: the ground of the program's window, which neither
+// weston's patterned background nor a screen not yet drawn has.
+bool showsWindowGround(const QImage &frame)
+{
+    constexpr int LongRun = 400;
+    constexpr int ManyRows = 200;
+    const QRgb corner = frame.pixel(0, 0);
+    int rows = 0;
+    for (int y = 0; y < frame.height() && rows < ManyRows; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        int run = 1;
+        for (int x = 1; x < frame.width(); ++x) {
+            run = line[x] == line[x - 1] ? run + 1 : 1;
+            if (run >= LongRun && line[x] != corner) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows >= ManyRows;
 }
 
 // How many pixels of `area` differ from `ground`.
@@ -122,9 +146,9 @@ std::optional<QImage> WaylandTrial::nextStillFrame(const QImage &from, int still
     return frame;
 }
 
-QImage WaylandTrial::stillFrame(int stillMs, int timeoutMs) const
+std::optional<QImage> WaylandTrial::stillFrame(int stillMs, int timeoutMs) const
 {
-    return nextStillFrame(QImage(), stillMs, timeoutMs).value_or(QImage());
+    return nextStillFrame(QImage(), stillMs, timeoutMs);
 }
 
 void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
@@ -137,11 +161,10 @@ void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
 
 void WaylandTrial::oneTrialOnWeston()
 {
-    const QImage desktop = stillFrame(300, 10000);
-    QVERIFY2(!desktop.isNull(), "weston's desktop did not settle");
+    const QImage screen = m_screen->snapshot();
     // Keys go where the pointer is, as the X server has no focus of its own
     // here: into weston's window, which fills the screen.
-    m_input->movePointerTo(desktop.width() / 2, desktop.height() - 2);
+    m_input->movePointerTo(screen.width() / 2, screen.height() - 2);
 
     // Wayland only: with no X display to fall back on, the program either
     // runs on weston or not at all.
@@ -153,8 +176,11 @@ void WaylandTrial::oneTrialOnWeston()
     m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 
-    const std::optional<QImage> ready = nextStillFrame(desktop, 500, 15000);
-    QVERIFY2(ready, "the window did not come up on weston");
+    const QDeadlineTimer shown(20000);
+    while (!showsWindowGround(m_screen->snapshot()) && !shown.hasExpired())
+        QTest::qWait(50);
+    const std::optional<QImage> ready = stillFrame(500, 10000);
+    QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up on weston");
     saveFrame(*ready, "ready");
     QVERIFY(yellowArea(*ready).isEmpty());
 
@@ -173,7 +199,9 @@ void WaylandTrial::oneTrialOnWeston()
         circle = yellowArea(targetUp);
     }
     QVERIFY2(!circle.isEmpty(), "the circle did not come up");
-    targetUp = stillFrame(200, 3000);
+    const std::optional<QImage> settled = stillFrame(200, 3000);
+    QVERIFY2(settled, "the screen did not settle with the circle up");
+    targetUp = *settled;
     saveFrame(targetUp, "target-up");
     circle = yellowArea(targetUp);
     // A disc of 249 pixels with a one-pixel outline: yellow inside, yellow
