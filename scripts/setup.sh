@@ -14,8 +14,11 @@ packages=(
     libreoffice-calc libreoffice-dev
     # a private X server for the screenshot run, the visible tests and the benchmarks
     xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
-    # checks the AppStream metainfo
-    appstream
+    # checks the AppStream metainfo and the desktop entry
+    appstream desktop-file-utils
+    # a Wayland compositor, nested in Xvfb, and Qt's Wayland plugin for the
+    # trial on Wayland
+    weston qt6-wayland
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: once in the normal build,
-# then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then builds the Debian packages and checks them installed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -13,3 +14,5 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0" \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900
+
+bash "$root/scripts/test-packages.sh"

@@ -1,0 +1,244 @@
+#include "ScreenFile.h"
+#include "XTestInput.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The real program, as a native client of weston nested in a private Xvfb
+// (tests/wayland/with-weston.sh): one whole trial pressed through XTest into
+// weston's window and watched in the X server's screen file.
+class WaylandTrial : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void oneTrialOnWeston();
+
+private:
+    // The next frame that differs from `from` and then stays the same for
+    // `still`; nothing when no such frame comes before the deadline.
+    std::optional<QImage> nextStillFrame(const QImage &from, int stillMs, int timeoutMs) const;
+    // The screen once it has stayed the same for `still`.
+    std::optional<QImage> stillFrame(int stillMs, int timeoutMs) const;
+    void saveFrame(const QImage &frame, const char *name) const;
+
+    std::unique_ptr<ScreenFile> m_screen;
+    std::unique_ptr<XTestInput> m_input;
+    QProcess m_program;
+};
+
+namespace {
+
+constexpr QRgb Yellow = 0xffffff00;
+
+// The box around the long runs of yellow pixels in the frame's rows: the
+// circle, but not the small yellow of the window's icon in its title bar.
+// Empty when there are none.
+QRect yellowArea(const QImage &frame)
+{
+    constexpr int LongRun = 20;
+    QRect area;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width();) {
+            if (line[x] != Yellow) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < frame.width() && line[x] == Yellow)
+                ++x;
+            if (x - start >= LongRun)
+                area |= QRect(start, y, x - start, 1);
+        }
+    }
+    return area;
+}
+
+// Whether the frame shows a large plain area in a colour other than that of
+// the screen's corner: the ground of the program's window, which neither
+// weston's patterned background nor a screen not yet drawn has.
+bool showsWindowGround(const QImage &frame)
+{
+    constexpr int LongRun = 400;
+    constexpr int ManyRows = 200;
+    const QRgb corner = frame.pixel(0, 0);
+    int rows = 0;
+    for (int y = 0; y < frame.height() && rows < ManyRows; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        int run = 1;
+        for (int x = 1; x < frame.width(); ++x) {
+            run = line[x] == line[x - 1] ? run + 1 : 1;
+            if (run >= LongRun && line[x] != corner) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows >= ManyRows;
+}
+
+// How many pixels of `area` differ from `ground`.
+int pixelsOtherThan(const QImage &frame, const QRect &area, QRgb ground)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += frame.pixel(x, y) != ground;
+    return count;
+}
+
+} // namespace
+
+void WaylandTrial::initTestCase()
+{
+    const QString screenFile = qEnvironmentVariable("ZASK_SCREEN_FILE");
+    QVERIFY2(!screenFile.isEmpty(), "run me through tests/wayland/with-weston.sh");
+    QVERIFY2(!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty(), "no WAYLAND_DISPLAY");
+    try {
+        m_screen = std::make_unique<ScreenFile>(screenFile);
+        m_input = std::make_unique<XTestInput>();
+    } catch (const std::runtime_error &error) {
+        QFAIL(error.what());
+    }
+}
+
+void WaylandTrial::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+std::optional<QImage> WaylandTrial::nextStillFrame(const QImage &from, int stillMs,
+                                                   int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QImage frame = m_screen->snapshot();
+    while (frame == from) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QTest::qWait(20);
+        frame = m_screen->snapshot();
+    }
+    QDeadlineTimer stillUntil(stillMs);
+    while (!stillUntil.hasExpired()) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QTest::qWait(20);
+        QImage next = m_screen->snapshot();
+        if (next != frame) {
+            frame = std::move(next);
+            stillUntil.setRemainingTime(stillMs);
+        }
+    }
+    return frame;
+}
+
+std::optional<QImage> WaylandTrial::stillFrame(int stillMs, int timeoutMs) const
+{
+    return nextStillFrame(QImage(), stillMs, timeoutMs);
+}
+
+void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
+{
+    const QString path =
+        QDir::current().absoluteFilePath(QStringLiteral("wayland-%1.png").arg(QLatin1String(name)));
+    frame.save(path);
+    qInfo("%s: %s", name, qPrintable(path));
+}
+
+void WaylandTrial::oneTrialOnWeston()
+{
+    const QImage screen = m_screen->snapshot();
+    // Keys go where the pointer is, as the X server has no focus of its own
+    // here: into weston's window, which fills the screen.
+    m_input->movePointerTo(screen.width() / 2, screen.height() - 2);
+
+    // Wayland only: with no X display to fall back on, the program either
+    // runs on weston or not at all.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
+    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
+
+    const QDeadlineTimer shown(20000);
+    while (!showsWindowGround(m_screen->snapshot()) && !shown.hasExpired())
+        QTest::qWait(50);
+    const std::optional<QImage> ready = stillFrame(500, 10000);
+    QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up on weston");
+    saveFrame(*ready, "ready");
+    QVERIFY(yellowArea(*ready).isEmpty());
+
+    m_input->tapKey(XK_space);
+    const std::optional<QImage> armed = nextStillFrame(*ready, 200, 3000);
+    QVERIFY2(armed, "the key press did not reach the program");
+    QVERIFY(yellowArea(*armed).isEmpty());
+
+    // The delay is at most 4.990 s.
+    QRect circle;
+    QImage targetUp;
+    const QDeadlineTimer deadline(8000);
+    while (circle.isEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        targetUp = m_screen->snapshot();
+        circle = yellowArea(targetUp);
+    }
+    QVERIFY2(!circle.isEmpty(), "the circle did not come up");
+    const std::optional<QImage> settled = stillFrame(200, 3000);
+    QVERIFY2(settled, "the screen did not settle with the circle up");
+    targetUp = *settled;
+    saveFrame(targetUp, "target-up");
+    circle = yellowArea(targetUp);
+    // A disc of 249 pixels with a one-pixel outline: yellow inside, yellow
+    // at its centre, and the window's ground in the corners of its box.
+    QVERIFY2(
+        qAbs(circle.width() - 247) <= 2 && qAbs(circle.height() - 247) <= 2,
+        qPrintable(QStringLiteral("yellow area %1 x %2").arg(circle.width()).arg(circle.height())));
+    QCOMPARE(targetUp.pixel(circle.center()), Yellow);
+    QVERIFY(targetUp.pixel(circle.topLeft() + QPoint(10, 10)) != Yellow);
+
+    // The message line's strip, above the circle and across its width: hidden
+    // while the circle is up, showing "shooter set.. !" before and the time
+    // after the reaction.
+    const QRect strip =
+        QRect(circle.left(), circle.top() - 56, circle.width(), 48) & targetUp.rect();
+    const QRgb ground = targetUp.pixel(strip.topLeft());
+    QCOMPARE(pixelsOtherThan(targetUp, strip, ground), 0);
+    QVERIFY(pixelsOtherThan(*armed, strip, ground) > 0);
+
+    m_input->movePointerTo(circle.center().x(), circle.center().y());
+    m_input->clickButton(1);
+    const std::optional<QImage> result = nextStillFrame(targetUp, 300, 3000);
+    QVERIFY2(result, "the click on the circle changed nothing");
+    saveFrame(*result, "result");
+    const int textPixels = pixelsOtherThan(*result, strip, ground);
+    qInfo("text pixels in the message line: %d shooter set, %d result",
+          pixelsOtherThan(*armed, strip, ground), textPixels);
+    QVERIFY2(textPixels >= 30, "no result text in the message line");
+    QVERIFY(result->copy(strip) != armed->copy(strip));
+    // After the result the circle stays up.
+    QCOMPARE(yellowArea(*result), circle);
+
+    m_input->tapKey(XK_Escape);
+    QVERIFY2(m_program.waitForFinished(10000), "Escape did not end the program");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(WaylandTrial)
+#include "tst_waylandtrial.moc"
