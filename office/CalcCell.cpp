@@ -17,7 +17,7 @@ CalcCell::CalcCell(Reference<css::table::XCell> cell, OfficeFaultTranslator faul
 template <typename Write> void CalcCell::write(const char *action, Write &&write) const
 {
     try {
-        write();
+        m_faults.callOffice(write);
     } catch (const css::uno::Exception &error) {
         throw m_faults.translate(error, action);
     }

@@ -20,7 +20,9 @@ CalcCell CalcSheet::cell(std::int32_t row, std::int32_t column) const
     if (row < 1 || column < 1)
         throw OfficeError("There is no cell " + where() + ": rows and columns count from 1");
     try {
-        return CalcCell(m_sheet->getCellByPosition(column - 1, row - 1), m_faults);
+        return CalcCell(
+            m_faults.callOffice([&] { return m_sheet->getCellByPosition(column - 1, row - 1); }),
+            m_faults);
     } catch (const css::lang::IndexOutOfBoundsException &) {
         throw OfficeError("There is no cell " + where() + ": it lies outside the sheet");
     } catch (const css::uno::Exception &error) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "OfficeConnection.h"
+
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/util/XCloseListener.hpp>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/ref.hxx>
 
 #include <atomic>
+#include <memory>
 
 namespace zask {
 
@@ -17,10 +19,14 @@ namespace zask {
 class DocumentCloseWatch : public cppu::WeakImplHelper1<css::util::XCloseListener>
 {
 public:
-    // Watches the document from now on; throws what the office throws when
-    // the document is already gone.
-    static rtl::Reference<DocumentCloseWatch>
-    watch(const css::uno::Reference<css::frame::XModel> &document);
+    // Watches the document until the last copy of the returned pointer is
+    // gone, and then takes the listener off the document: the office's
+    // reference to it would keep the bridge to the office, its threads and its
+    // pipe alive for as long as the document stays open. Throws what the
+    // office throws when the document is already gone.
+    static std::shared_ptr<const DocumentCloseWatch>
+    watch(const OfficeConnection &connection,
+          const css::uno::Reference<css::frame::XModel> &document);
 
     bool closed() const { return m_closed.load(); }
 

@@ -5,7 +5,9 @@
 #include "OfficeProcess.h"
 #include "UnoText.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 
@@ -88,32 +90,56 @@ std::string seconds(std::chrono::milliseconds duration)
     return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
 }
 
+OfficeNoAnswerError noAnswer(std::chrono::milliseconds bound)
+{
+    return OfficeNoAnswerError("LibreOffice did not answer for " + seconds(bound) +
+                               ", so the export stopped waiting for it");
+}
+
 } // namespace
 
-OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> context,
+OfficeConnection::OfficeConnection(std::shared_ptr<OfficeAnswerWatch> answerWatch,
+                                   Reference<css::uno::XComponentContext> context,
                                    Reference<css::frame::XDesktop2> desktop)
-    : m_context(std::move(context)), m_desktop(std::move(desktop))
+    : m_answerWatch(std::move(answerWatch)), m_context(std::move(context)),
+      m_desktop(std::move(desktop))
 {
 }
 
-std::optional<OfficeConnection> OfficeConnection::tryConnect(const std::string &pipeName)
+std::optional<OfficeConnection>
+OfficeConnection::tryConnect(const std::string &pipeName, std::chrono::milliseconds answerTimeout)
+{
+    return connect(pipeName, answerTimeout, answerTimeout);
+}
+
+std::optional<OfficeConnection>
+OfficeConnection::connect(const std::string &pipeName, std::chrono::milliseconds answerTimeout,
+                          std::chrono::milliseconds firstAnswerTimeout)
 {
     const Reference<css::uno::XComponentContext> local = localUnoContext();
     requireOwnPipe(pipeName);
     const BrokenPipeSignalBlock quietBridge;
+    std::shared_ptr<OfficeAnswerWatch> answerWatch;
     try {
-        const Reference<css::bridge::XUnoUrlResolver> resolver =
-            css::bridge::UnoUrlResolver::create(local);
+        // The bridge is made here rather than by a URL resolver, so that the
+        // answer watch holds it and can drop it.
+        const Reference<css::connection::XConnection> pipe =
+            css::connection::Connector::create(local)->connect(unoText("pipe,name=" + pipeName));
+        const Reference<css::bridge::XBridge> bridge =
+            css::bridge::BridgeFactory::create(local)->createBridge({}, "urp", pipe, nullptr);
+        answerWatch = std::make_shared<OfficeAnswerWatch>(
+            Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW), answerTimeout);
+        const OfficeAnswerWatch::Wait firstAnswers(*answerWatch, firstAnswerTimeout);
         const Reference<css::uno::XComponentContext> remote(
-            resolver->resolve(
-                unoText("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext")),
-            css::uno::UNO_QUERY_THROW);
+            bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
         // Again once connected, in case one was put there meanwhile.
         requireOwnPipe(pipeName);
-        return OfficeConnection(remote, css::frame::Desktop::create(remote));
+        return OfficeConnection(answerWatch, remote, css::frame::Desktop::create(remote));
     } catch (const css::connection::NoConnectException &) {
         return std::nullopt;
     } catch (const css::uno::Exception &error) {
+        if (answerWatch && answerWatch->gaveUp())
+            throw noAnswer(firstAnswerTimeout);
         throw OfficeError("LibreOffice does not answer properly: " + userMessage(error.Message));
     }
 }
@@ -123,8 +149,11 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
     requireOwnPipe(options.pipeName);
     std::string lastProblem;
     try {
-        if (std::optional<OfficeConnection> running = tryConnect(options.pipeName))
+        if (std::optional<OfficeConnection> running =
+                tryConnect(options.pipeName, options.answerTimeout))
             return std::move(*running);
+    } catch (const OfficeNoAnswerError &) {
+        throw;
     } catch (const OfficeError &error) {
         // An office still listening while it goes down; a new one takes over.
         lastProblem = error.what();
@@ -143,8 +172,16 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
                               std::to_string(*status) + ")");
         requireOwnPipe(options.pipeName);
         try {
-            if (std::optional<OfficeConnection> started = tryConnect(options.pipeName))
+            // A starting office may take the rest of its start time to make
+            // its first answers.
+            const auto startTimeLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (std::optional<OfficeConnection> started =
+                    connect(options.pipeName, options.answerTimeout,
+                            std::max(options.answerTimeout, startTimeLeft)))
                 return std::move(*started);
+        } catch (const OfficeNoAnswerError &) {
+            throw;
         } catch (const OfficeError &error) {
             // While it starts, the office may close a connection it has just
             // accepted; only the deadline ends the waiting.
@@ -169,11 +206,18 @@ std::string OfficeConnection::pipePath(const std::string &pipeName)
     return "/tmp/OSL_PIPE_" + std::to_string(::geteuid()) + "_" + pipeName;
 }
 
+OfficeNoAnswerError OfficeConnection::noAnswerError() const
+{
+    return noAnswer(m_answerWatch->bound());
+}
+
 bool OfficeConnection::isAlive() const
 {
+    if (stoppedAnswering())
+        return false;
     try {
         // Any call that travels to the office will do; this one is cheap.
-        m_desktop->getCurrentFrame();
+        callOffice([&] { m_desktop->getCurrentFrame(); });
         return true;
     } catch (const css::uno::Exception &) {
         return false;

@@ -8,7 +8,7 @@ namespace zask {
 
 OfficeFaultTranslator::OfficeFaultTranslator(OfficeConnection connection,
                                              css::uno::Reference<css::frame::XModel> document,
-                                             rtl::Reference<DocumentCloseWatch> closeWatch)
+                                             std::shared_ptr<const DocumentCloseWatch> closeWatch)
     : m_connection(std::move(connection)), m_document(std::move(document)),
       m_closeWatch(std::move(closeWatch))
 {
@@ -34,28 +34,40 @@ bool OfficeFaultTranslator::documentIsOpen() const
     try {
         // A closed document is disposed and refuses every call; an open one
         // always has the controller of its window.
-        return m_document.is() && m_document->getCurrentController().is();
+        return m_document.is() &&
+               m_connection.callOffice([&] { return m_document->getCurrentController().is(); });
     } catch (const css::uno::Exception &) {
         return false;
     }
 }
 
+std::optional<OfficeError> OfficeFaultTranslator::officeFault() const
+{
+    // The questions asked to find out are calls themselves, which an office
+    // that stopped answering meanwhile leaves unanswered as well.
+    const bool alive = m_connection.isAlive();
+    const bool documentOpen = alive && (!m_document.is() || documentIsOpen());
+    if (m_connection.stoppedAnswering())
+        return m_connection.noAnswerError();
+    if (!alive)
+        return connectionLost();
+    if (!documentOpen)
+        return documentClosed();
+    return std::nullopt;
+}
+
 void OfficeFaultTranslator::requireDocument() const
 {
-    if (m_closeWatch.is() && !m_closeWatch->closed())
+    if (m_closeWatch && !m_closeWatch->closed())
         return;
-    if (!m_connection.isAlive())
-        throw connectionLost();
-    throw documentClosed();
+    throw officeFault().value_or(documentClosed());
 }
 
 OfficeError OfficeFaultTranslator::translate(const css::uno::Exception &error,
                                              const std::string &action) const
 {
-    if (!m_connection.isAlive())
-        return connectionLost();
-    if (m_document.is() && !documentIsOpen())
-        return documentClosed();
+    if (std::optional<OfficeError> fault = officeFault())
+        return std::move(*fault);
     std::string text = "LibreOffice could not " + action;
     const std::string detail = userMessage(error.Message);
     if (!detail.empty())

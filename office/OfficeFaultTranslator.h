@@ -6,6 +6,9 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 
+#include <memory>
+#include <optional>
+
 namespace zask {
 
 // Turns a UNO exception met while working on one document into the
@@ -19,7 +22,13 @@ class OfficeFaultTranslator
 public:
     OfficeFaultTranslator(OfficeConnection connection,
                           css::uno::Reference<css::frame::XModel> document,
-                          rtl::Reference<DocumentCloseWatch> closeWatch = nullptr);
+                          std::shared_ptr<const DocumentCloseWatch> closeWatch = nullptr);
+
+    // Runs calls into the office under the connection's answer timeout.
+    template <typename Calls> decltype(auto) callOffice(Calls &&calls) const
+    {
+        return m_connection.callOffice(std::forward<Calls>(calls));
+    }
 
     OfficeError translate(const css::uno::Exception &error, const std::string &action) const;
 
@@ -30,10 +39,13 @@ public:
 
 private:
     bool documentIsOpen() const;
+    // The office gone, silent, or the document closed; nothing when both
+    // still answer.
+    std::optional<OfficeError> officeFault() const;
 
     OfficeConnection m_connection;
     css::uno::Reference<css::frame::XModel> m_document;
-    rtl::Reference<DocumentCloseWatch> m_closeWatch;
+    std::shared_ptr<const DocumentCloseWatch> m_closeWatch;
 };
 
 } // namespace zask

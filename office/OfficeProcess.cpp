@@ -10,45 +10,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 extern char **environ;
 
 namespace zask {
 
 namespace {
-
-// Offices outlive the OfficeProcess objects that started them; whoever starts
-// the next one collects those that have ended meanwhile, so none lingers as a
-// zombie while the program runs.
-class UnreapedProcesses
-{
-public:
-    void add(pid_t id)
-    {
-        std::lock_guard lock(m_mutex);
-        m_ids.push_back(id);
-    }
-
-    void reapEnded()
-    {
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_ids, [](pid_t id) {
-            const pid_t result = ::waitpid(id, nullptr, WNOHANG);
-            return result == id || (result < 0 && errno == ECHILD);
-        });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<pid_t> m_ids;
-};
-
-UnreapedProcesses &unreapedProcesses()
-{
-    static UnreapedProcesses processes;
-    return processes;
-}
 
 std::string errorText(int error)
 {
@@ -75,13 +46,59 @@ public:
     posix_spawn_file_actions_t m_actions;
 };
 
+int exitCode(int status)
+{
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
 } // namespace
+
+class OfficeProcess::Exit
+{
+public:
+    void set(int status)
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = status;
+    }
+    std::optional<int> status() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_status;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<int> m_status;
+};
+
+// The launcher ends when the office does, or at once when it hands over to an
+// office already running, at any time and mostly long after the export that
+// started it. A thread waits for it from the start and collects it the moment
+// it ends, so it never lingers as a zombie. The thread may outlive every
+// object of this module, but not its code: modules are never unloaded.
+bool OfficeProcess::collectWhenEnded(pid_t id, const std::shared_ptr<Exit> &exit)
+{
+    try {
+        std::thread([id, exit] {
+            int status = 0;
+            pid_t result;
+            do
+                result = ::waitpid(id, &status, 0);
+            while (result < 0 && errno == EINTR);
+            // Collected by someone else, its status is not known here.
+            if (result == id)
+                exit->set(exitCode(status));
+        }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
 
 OfficeProcess OfficeProcess::start(const std::filesystem::path &program,
                                    const std::vector<std::string> &arguments)
 {
-    unreapedProcesses().reapEnded();
-
     const std::string path = program.string();
     if (::access(path.c_str(), X_OK) != 0) {
         const int error = errno;
@@ -124,30 +141,32 @@ OfficeProcess OfficeProcess::start(const std::filesystem::path &program,
                                     argv.data(), environ);
     if (error != 0)
         throw OfficeError("LibreOffice cannot be started from " + path + ": " + errorText(error));
-    return OfficeProcess(id);
+    auto exit = std::make_shared<Exit>();
+    // Without a thread to spare, the start's own polling collects it, as long
+    // as the start waits; a launcher ending later stays a zombie then.
+    const bool collected = collectWhenEnded(id, exit);
+    return OfficeProcess(id, collected ? std::move(exit) : nullptr);
 }
 
-OfficeProcess::OfficeProcess(OfficeProcess &&other) noexcept
-    : m_id(other.m_id), m_exitStatus(other.m_exitStatus)
+OfficeProcess::OfficeProcess(pid_t id, std::shared_ptr<Exit> exit)
+    : m_id(id), m_exit(std::move(exit))
 {
-    other.m_id = -1;
 }
 
-OfficeProcess::~OfficeProcess()
-{
-    if (!m_exitStatus && m_id > 0)
-        unreapedProcesses().add(m_id);
-}
+OfficeProcess::OfficeProcess(OfficeProcess &&other) noexcept = default;
+
+OfficeProcess::~OfficeProcess() = default;
 
 std::optional<int> OfficeProcess::exitStatus()
 {
+    if (m_exit)
+        return m_exit->status();
     if (m_exitStatus || m_id <= 0)
         return m_exitStatus;
     int status = 0;
-    const pid_t result = ::waitpid(m_id, &status, WNOHANG);
-    if (result != m_id)
+    if (::waitpid(m_id, &status, WNOHANG) != m_id)
         return std::nullopt;
-    m_exitStatus = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    m_exitStatus = exitCode(status);
     return m_exitStatus;
 }
 

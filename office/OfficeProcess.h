@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace zask {
 // An office process started by this program, detached from it: a session of
 // its own (no controlling terminal, no signals from ours), no inherited file
 // descriptors, standard input, output and error on /dev/null. It outlives the
-// program; this object only tells whether it ended early and how.
+// program; this object only tells whether it ended early and how. Once it
+// ends it is collected at once, whether this object still exists or not.
 class OfficeProcess
 {
 public:
@@ -29,10 +31,16 @@ public:
     std::optional<int> exitStatus();
 
 private:
-    explicit OfficeProcess(pid_t id) : m_id(id) {}
+    // The exit status, filled in by the thread that collects the process.
+    class Exit;
+
+    OfficeProcess(pid_t id, std::shared_ptr<Exit> exit);
+
+    static bool collectWhenEnded(pid_t id, const std::shared_ptr<Exit> &exit);
 
     pid_t m_id = -1;
-    // Set once the process has been reaped.
+    std::shared_ptr<Exit> m_exit;
+    // Set once the process has been reaped here, when no thread collects it.
     std::optional<int> m_exitStatus;
 };
 

@@ -51,6 +51,39 @@ private Q_SLOTS:
         QCOMPARE(harness.state(), State::Result);
     }
 
+    void exportDuringTheDelayLeavesTheTrialRunning()
+    {
+        ClassRegistry::useDirectoryForTests(RECORDING_REGISTRY);
+        TrialWindowHarness harness;
+        QVERIFY(harness.showAndWait());
+        harness.enter(State::Result);
+        QTest::keyClick(&harness.window, Qt::Key_Space);
+        QCOMPARE(harness.state(), State::Waiting);
+        const int delay = harness.timer().interval();
+
+        clickExport(harness);
+
+        QCOMPARE(RecordingServer::instance().workbooks().size(), std::size_t(1));
+        QCOMPARE(RecordingServer::instance().workbooks()[0].values.at({4, 1}),
+                 std::string("I4:321"));
+        QCOMPARE(harness.messagePanel(), QStringLiteral("result table exported"));
+        // The delay armed before the export runs on: not stopped, not drawn
+        // anew, and the export was no trigger, so no false start.
+        QCOMPARE(harness.state(), State::Waiting);
+        QCOMPARE(harness.timer().interval(), delay);
+        QCOMPARE(harness.beeper.beeps, 0);
+
+        harness.ticks.value += std::uint32_t(delay);
+        harness.expireDelay();
+        QCOMPARE(harness.state(), State::TargetUp);
+        QCOMPARE(harness.messagePanel(), QStringLiteral("Zask!"));
+        harness.ticks.value += 287;
+        QTest::keyClick(&harness.window, Qt::Key_Space);
+        QCOMPARE(harness.state(), State::Result);
+        QCOMPARE(harness.window.engine().results().size(), std::size_t(2));
+        QCOMPARE(harness.timePanel(), QStringLiteral("0.287 sec"));
+    }
+
     void failedExportShowsTheErrorBoxAndKeepsThePanel_data()
     {
         QTest::addColumn<bool>("serverRegistered");

@@ -1,0 +1,112 @@
+// What exports leave behind in the program: nothing once each has ended, and
+// no uncollected office process once the office has ended.
+
+#include "OfficeTestProfile.h"
+#include "ProcessCensus.h"
+
+#include "automation/AutomationThread.h"
+#include "automation/ClassRegistry.h"
+#include "export/ResultExport.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+using zask::ReactionResult;
+
+class CalcExportResources : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void exportsInARowKeepThreadsAndDescriptors();
+    void theEndedOfficeIsCollected();
+
+private:
+    void exportSucceeds();
+
+    std::unique_ptr<OfficeTestProfile> m_profile;
+    std::unique_ptr<zask::AutomationThread> m_automation;
+    const zask::ResultList m_results{ReactionResult::measured(234, false),
+                                     ReactionResult::measured(512, true)};
+};
+
+void CalcExportResources::initTestCase()
+{
+    m_profile = std::make_unique<OfficeTestProfile>();
+    QVERIFY(m_profile->isValid());
+    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
+    m_automation = std::make_unique<zask::AutomationThread>();
+    QVERIFY(m_automation->initialized());
+}
+
+void CalcExportResources::cleanupTestCase()
+{
+    m_automation.reset();
+    QVERIFY(m_profile->endOfficeProcesses());
+    m_profile.reset();
+}
+
+void CalcExportResources::exportSucceeds()
+{
+    try {
+        zask::exportResults(m_results);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+}
+
+void CalcExportResources::exportsInARowKeepThreadsAndDescriptors()
+{
+    // The bridge's pool keeps an idle thread for incoming calls for two
+    // seconds after its last one.
+    constexpr auto idlePoolThread = 3s;
+    exportSucceeds();
+    if (QTest::currentTestFailed())
+        return;
+    // The first export started the office, and with it what lasts as long
+    // as the office does.
+    const auto [threads, descriptors] = ProcessCensus::settledCounts(idlePoolThread, 15s);
+    qInfo("after the first export: %d threads (%s), %d descriptors", threads,
+          qPrintable(ProcessCensus::threadNames().join(", ")), descriptors);
+
+    for (int i = 2; i <= 20; ++i) {
+        exportSucceeds();
+        if (QTest::currentTestFailed())
+            return;
+        // An export left running would hold two threads and a descriptor of
+        // its own; the pool's idle thread may still be there.
+        QTRY_VERIFY2_WITH_TIMEOUT(ProcessCensus::descriptorCount() == descriptors &&
+                                      ProcessCensus::threadCount() <= threads + 1,
+                                  qPrintable(QStringLiteral("after export %1: %2 threads (%3), "
+                                                            "%4 descriptors")
+                                                 .arg(i)
+                                                 .arg(ProcessCensus::threadCount())
+                                                 .arg(ProcessCensus::threadNames().join(", "))
+                                                 .arg(ProcessCensus::descriptorCount())),
+                                  10000);
+    }
+    const auto [threadsAfter, descriptorsAfter] = ProcessCensus::settledCounts(idlePoolThread, 15s);
+    qInfo("after the 20th export: %d threads (%s), %d descriptors", threadsAfter,
+          qPrintable(ProcessCensus::threadNames().join(", ")), descriptorsAfter);
+    QCOMPARE(threadsAfter, threads);
+    QCOMPARE(descriptorsAfter, descriptors);
+}
+
+void CalcExportResources::theEndedOfficeIsCollected()
+{
+    if (m_profile->officeProcesses().empty())
+        exportSucceeds();
+    QVERIFY(!m_profile->officeProcesses().empty());
+    QVERIFY(m_profile->endOfficeProcesses());
+    // Collected as it ends, not at some later export.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::zombieChildren().empty(), 5000);
+}
+
+QTEST_GUILESS_MAIN(CalcExportResources)
+#include "tst_calcexportresources.moc"
