@@ -95,10 +95,10 @@ void TrialEngine::takeDrawingTick(quint32 serverTick)
     FStartTick = serverTick;
 }
 
-void TrialEngine::SetTarget(bool Show)
+void TrialEngine::SetTarget(bool show)
 {
-    FTargetShown = Show;
-    if (Show) {
+    FTargetShown = show;
+    if (show) {
         // The start tick comes before any display change; drawing the target
         // must count against the user, never in his favour. It stands until
         // the display server stamps the start of the drawing, if it does.

@@ -72,7 +72,7 @@ public:
     quint32 stopTick() const { return FStopTick; }
 
 private:
-    void SetTarget(bool Show);
+    void SetTarget(bool show);
     void takeReaction(quint32 eventTick);
     quint32 reactionTick(quint32 eventTick, quint32 now) const;
 

@@ -46,7 +46,7 @@ quint32 eventTick(const QInputEvent &event)
 } // namespace
 
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
       m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this)
 {
     setUpComponents();
@@ -56,7 +56,7 @@ TfmZaskzask::~TfmZaskzask() = default;
 
 void TfmZaskzask::setUpComponents()
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
 
     // Colours. Qt's palette has no role for the desktop behind the windows, on
     // which this window draws its ground, nor for the caption text that the
@@ -69,31 +69,31 @@ void TfmZaskzask::setUpComponents()
     // colour scheme while the program runs comes through as it is.
     setBackgroundRole(QPalette::Highlight);
     setAutoFillBackground(true);
-    ui->LblTimeCount->setBackgroundRole(QPalette::Highlight);
-    ui->LblTimeCount->setForegroundRole(QPalette::HighlightedText);
-    ui->ToolBar1->setBackgroundRole(QPalette::Button);
+    m_ui->LblTimeCount->setBackgroundRole(QPalette::Highlight);
+    m_ui->LblTimeCount->setForegroundRole(QPalette::HighlightedText);
+    m_ui->ToolBar1->setBackgroundRole(QPalette::Button);
 
     // Arial by name; where it is missing, a metric-compatible sans serif is
     // put in its place, so the line keeps the height and width it was made for.
     QFont lineFont(QStringLiteral("Arial"));
     lineFont.setStyleHint(QFont::SansSerif);
     lineFont.setPixelSize(27);
-    ui->LblTimeCount->setFont(lineFont);
+    m_ui->LblTimeCount->setFont(lineFont);
 
     // A press on the band, the toolbar around its buttons, the status bar or
     // the shown message line must not fall through to the window's surface,
     // where it would trigger.
     for (QWidget *component :
-         {static_cast<QWidget *>(ui->LblTimeCount), static_cast<QWidget *>(ui->CoolBar1),
-          static_cast<QWidget *>(ui->StatusBar1)})
+         {static_cast<QWidget *>(m_ui->LblTimeCount), static_cast<QWidget *>(m_ui->CoolBar1),
+          static_cast<QWidget *>(m_ui->StatusBar1)})
         component->setAttribute(Qt::WA_NoMousePropagation);
 
-    ui->CoolBar1->setBandControl(ui->ToolBar1);
-    ui->tbExport->setIcon(ImageList1.icon(ExportImage));
-    ui->tbClearResult->setIcon(ImageList1.icon(ClearImage));
-    connect(ui->tbExport, &QToolButton::clicked, this,
+    m_ui->CoolBar1->setBandControl(m_ui->ToolBar1);
+    m_ui->tbExport->setIcon(ImageList1.icon(ExportImage));
+    m_ui->tbClearResult->setIcon(ImageList1.icon(ClearImage));
+    connect(m_ui->tbExport, &QToolButton::clicked, this,
             [this] { m_errors.run([this] { tbExportClick(); }); });
-    connect(ui->tbClearResult, &QToolButton::clicked, this,
+    connect(m_ui->tbClearResult, &QToolButton::clicked, this,
             [this] { m_errors.run([this] { tbClearResultClick(); }); });
 
     for (auto orientation : {Qt::Horizontal, Qt::Vertical}) {
@@ -163,8 +163,8 @@ void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 
 void TfmZaskzask::FormResize()
 {
-    m_targetOrigin =
-        WindowGeometry::targetOrigin(m_clientSize, ui->StatusBar1->height(), ui->Shape1->size());
+    m_targetOrigin = WindowGeometry::targetOrigin(m_clientSize, m_ui->StatusBar1->height(),
+                                                  m_ui->Shape1->size());
     placeTarget();
 }
 
@@ -188,12 +188,12 @@ void TfmZaskzask::tbClearResultClick()
 
 void TfmZaskzask::setMessageLineText(const QString &text)
 {
-    ui->LblTimeCount->setText(text);
+    m_ui->LblTimeCount->setText(text);
 }
 
 void TfmZaskzask::setMessageLineVisible(bool visible)
 {
-    ui->LblTimeCount->setVisible(visible);
+    m_ui->LblTimeCount->setVisible(visible);
 }
 
 void TfmZaskzask::setTargetVisible(bool visible)
@@ -202,30 +202,30 @@ void TfmZaskzask::setTargetVisible(bool visible)
     // before its first pixel.
     if (visible)
         m_drawingStamp.request();
-    ui->Shape1->setShown(visible);
+    m_ui->Shape1->setShown(visible);
     // The shown target may call for scroll bars, which narrow the client area
     // and so move the target before it is first drawn.
     layOutClientArea();
     if (visible) {
         // Drawn now rather than on the next pass of the event loop: the clock
         // is already running. Only the target's own rectangle is painted.
-        ui->Shape1->repaint();
+        m_ui->Shape1->repaint();
     }
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
 {
-    ui->StatusBar1->setPanelText(StatusBar::TimePanel, text);
+    m_ui->StatusBar1->setPanelText(StatusBar::TimePanel, text);
 }
 
 QString TfmZaskzask::timePanelText() const
 {
-    return ui->StatusBar1->panelText(StatusBar::TimePanel);
+    return m_ui->StatusBar1->panelText(StatusBar::TimePanel);
 }
 
 void TfmZaskzask::setMessagePanelText(const QString &text)
 {
-    ui->StatusBar1->setPanelText(StatusBar::MessagePanel, text);
+    m_ui->StatusBar1->setPanelText(StatusBar::MessagePanel, text);
 }
 
 void TfmZaskzask::setTimerInterval(int milliseconds)
@@ -253,8 +253,8 @@ void TfmZaskzask::settleScreenBeforeTheTarget()
     // message line. Repainting a pixel of the line now takes that wait here,
     // and leaves only the line handed over, so the target can be drawn the
     // moment it comes up.
-    if (Timer1.isActive() && !ui->LblTimeCount->isHidden())
-        ui->LblTimeCount->repaint(0, 0, 1, 1);
+    if (Timer1.isActive() && !m_ui->LblTimeCount->isHidden())
+        m_ui->LblTimeCount->repaint(0, 0, 1, 1);
 }
 
 // --- Events ----------------------------------------------------------------
@@ -329,8 +329,8 @@ void TfmZaskzask::layOutClientArea()
 {
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const WindowGeometry::ClientArea area =
-        WindowGeometry::clientArea(size(), barExtent, ui->StatusBar1->sizeHint().height(),
-                                   ui->Shape1->size(), ui->Shape1->isShown());
+        WindowGeometry::clientArea(size(), barExtent, m_ui->StatusBar1->sizeHint().height(),
+                                   m_ui->Shape1->size(), m_ui->Shape1->isShown());
     const bool clientSizeChanged = area.size != m_clientSize;
     m_clientSize = area.size;
     if (clientSizeChanged)
@@ -348,12 +348,12 @@ void TfmZaskzask::layOutClientArea()
 void TfmZaskzask::placeFixedComponents()
 {
     const int width = m_clientSize.width();
-    ui->CoolBar1->setGeometry(0, 0, width, CoolBar::BandHeight);
+    m_ui->CoolBar1->setGeometry(0, 0, width, CoolBar::BandHeight);
     // One line of the label's font high, even with no text.
-    ui->LblTimeCount->setGeometry(0, CoolBar::BandHeight, width,
-                                  ui->LblTimeCount->fontMetrics().height());
-    const int statusHeight = ui->StatusBar1->sizeHint().height();
-    ui->StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
+    m_ui->LblTimeCount->setGeometry(0, CoolBar::BandHeight, width,
+                                    m_ui->LblTimeCount->fontMetrics().height());
+    const int statusHeight = m_ui->StatusBar1->sizeHint().height();
+    m_ui->StatusBar1->setGeometry(0, m_clientSize.height() - statusHeight, width, statusHeight);
 }
 
 void TfmZaskzask::placeScrollBars(QSize scrollable, int barExtent)
@@ -376,7 +376,7 @@ void TfmZaskzask::placeTarget()
 {
     const QPoint scrolled(m_horizontalScrollBar ? m_horizontalScrollBar->value() : 0,
                           m_verticalScrollBar ? m_verticalScrollBar->value() : 0);
-    ui->Shape1->move(m_targetOrigin - scrolled);
+    m_ui->Shape1->move(m_targetOrigin - scrolled);
 }
 
 } // namespace zask

@@ -90,7 +90,7 @@ private:
     void settleOuterSize();
     void settleScreenBeforeTheTarget();
 
-    const std::unique_ptr<Ui::TfmZaskzask> ui;
+    const std::unique_ptr<Ui::TfmZaskzask> m_ui;
     ImageList ImageList1;
     PreciseTimer Timer1;
     ErrorReporter m_errors;
