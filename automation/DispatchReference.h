@@ -7,18 +7,19 @@
 namespace zask::automation {
 
 // One counted reference to an automation object, released when it goes or is
-// reset. Taking over a reference that a call handed out adopts it; keeping a
-// second one to an object already held goes through share(), which counts it.
-class DispatchReference
+// reset. Taking over a reference that a call or `new` handed out adopts it;
+// keeping a second one to an object already held goes through share(), which
+// counts it.
+template <typename Interface> class CountedReference
 {
 public:
-    DispatchReference() = default;
-    explicit DispatchReference(IDispatch *adopted) : m_object(adopted) {}
-    DispatchReference(DispatchReference &&other) noexcept
+    CountedReference() = default;
+    explicit CountedReference(Interface *adopted) : m_object(adopted) {}
+    CountedReference(CountedReference &&other) noexcept
         : m_object(std::exchange(other.m_object, nullptr))
     {
     }
-    DispatchReference &operator=(DispatchReference &&other) noexcept
+    CountedReference &operator=(CountedReference &&other) noexcept
     {
         if (this != &other) {
             reset();
@@ -26,28 +27,31 @@ public:
         }
         return *this;
     }
-    DispatchReference(const DispatchReference &) = delete;
-    DispatchReference &operator=(const DispatchReference &) = delete;
-    ~DispatchReference() { reset(); }
+    CountedReference(const CountedReference &) = delete;
+    CountedReference &operator=(const CountedReference &) = delete;
+    ~CountedReference() { reset(); }
 
-    static DispatchReference share(IDispatch *object)
+    static CountedReference share(Interface *object)
     {
         if (object)
             object->AddRef();
-        return DispatchReference(object);
+        return CountedReference(object);
     }
 
-    IDispatch *get() const { return m_object; }
+    Interface *get() const { return m_object; }
+    Interface *operator->() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
     void reset()
     {
-        if (IDispatch *object = std::exchange(m_object, nullptr))
+        if (Interface *object = std::exchange(m_object, nullptr))
             object->Release();
     }
 
 private:
-    IDispatch *m_object = nullptr;
+    Interface *m_object = nullptr;
 };
+
+using DispatchReference = CountedReference<IDispatch>;
 
 } // namespace zask::automation

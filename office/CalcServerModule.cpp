@@ -3,6 +3,7 @@
 #include "CalcApplicationObject.h"
 #include "CalcServerClass.h"
 
+#include "automation/DispatchReference.h"
 #include "automation/ServerModule.h"
 
 #include <new>
@@ -20,10 +21,9 @@ ZASK_AUTOMATION_SERVER_EXPORT HRESULT zaskAutomationCreateObject(const CLSID *cl
     if (*clsid != zask::calcApplicationClsid)
         return CLASS_E_CLASSNOTAVAILABLE;
     try {
-        auto *application = new zask::CalcApplicationObject(zask::OfficeStartOptions::standard());
-        const HRESULT status = application->QueryInterface(*iid, object);
-        application->Release();
-        return status;
+        const CountedReference<zask::CalcApplicationObject> application(
+            new zask::CalcApplicationObject(zask::OfficeStartOptions::standard()));
+        return application->QueryInterface(*iid, object);
     } catch (const std::bad_alloc &) {
         return E_OUTOFMEMORY;
     } catch (...) {

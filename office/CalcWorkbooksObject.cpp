@@ -1,6 +1,5 @@
 #include "CalcWorkbooksObject.h"
 
-#include "CalcApplicationObject.h"
 #include "CalcWorkbookObject.h"
 
 namespace zask {
@@ -14,20 +13,15 @@ constexpr CalcDispatchObject::Member workbooksMembers[] = {
 } // namespace
 
 CalcWorkbooksObject::CalcWorkbooksObject(CalcApplicationObject &application)
-    : CalcDispatchObject(workbooksMembers), m_application(application)
+    : CalcDispatchObject(workbooksMembers),
+      m_application(automation::CountedReference<CalcApplicationObject>::share(&application))
 {
-    m_application.AddRef();
-}
-
-CalcWorkbooksObject::~CalcWorkbooksObject()
-{
-    m_application.Release();
 }
 
 void CalcWorkbooksObject::invokeMember(std::size_t, const DispatchArguments &,
                                        automation::VARIANT *result)
 {
-    returnObject(result, new CalcWorkbookObject(m_application.addWorkbook()));
+    returnObject(result, new CalcWorkbookObject(m_application->addWorkbook()));
 }
 
 } // namespace zask

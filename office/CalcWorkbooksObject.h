@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CalcApplicationObject.h"
 #include "CalcDispatchObject.h"
 
-namespace zask {
+#include "automation/DispatchReference.h"
 
-class CalcApplicationObject;
+namespace zask {
 
 // The application's workbooks collection: `Add` opens a new Calc document.
 class CalcWorkbooksObject final : public CalcDispatchObject
@@ -12,13 +13,12 @@ class CalcWorkbooksObject final : public CalcDispatchObject
 public:
     // Holds a reference to the application for its own life.
     explicit CalcWorkbooksObject(CalcApplicationObject &application);
-    ~CalcWorkbooksObject() override;
 
 private:
     void invokeMember(std::size_t member, const DispatchArguments &arguments,
                       automation::VARIANT *result) override;
 
-    CalcApplicationObject &m_application;
+    const automation::CountedReference<CalcApplicationObject> m_application;
 };
 
 } // namespace zask
