@@ -11,7 +11,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
-readback="$build/tests/office/calc_readback"
+readback="$build/tests/support/calc_readback"
 application_id=invalid.example.Zask
 
 if [[ ! -x "$readback" ]]; then

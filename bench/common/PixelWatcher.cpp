@@ -7,7 +7,7 @@
 
 namespace zask::bench {
 
-PixelWatcher::PixelWatcher(const XvfbFramebuffer &screen, int x, int y)
+PixelWatcher::PixelWatcher(const test::XvfbFramebuffer &screen, int x, int y)
     : m_screen(screen), m_x(x), m_y(y)
 {
     if (x < 0 || y < 0 || x >= screen.width() || y >= screen.height())

@@ -17,7 +17,7 @@ class PixelWatcher
 public:
     using ColourTest = std::function<bool(std::uint32_t rgb)>;
 
-    PixelWatcher(const XvfbFramebuffer &screen, int x, int y);
+    PixelWatcher(const test::XvfbFramebuffer &screen, int x, int y);
 
     // The CLOCK_MONOTONIC time of the first reading that passes the test, or
     // nothing once `timeoutNs` has gone by. Blocks the calling thread. The
@@ -41,7 +41,7 @@ public:
     static constexpr std::int64_t PollPeriodNs = 20'000;
 
 private:
-    const XvfbFramebuffer &m_screen;
+    const test::XvfbFramebuffer &m_screen;
     int m_x;
     int m_y;
 };

@@ -11,6 +11,7 @@
 // flushes the X connection as soon as the timeout handler returns, to show
 // how much of the lag is requests waiting in the connection's buffer.
 
+#include "XvfbFramebuffer.h"
 #include "bench/common/EventTrace.h"
 #include "bench/common/InProcessTrialWindow.h"
 #include "bench/common/MainLoopWait.h"
@@ -20,7 +21,6 @@
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
 #include "bench/common/XTestKeyboard.h"
-#include "bench/common/XvfbFramebuffer.h"
 
 #include <QApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -34,6 +34,7 @@
 #include <string>
 
 using namespace zask::bench;
+using zask::test::XvfbFramebuffer;
 
 namespace {
 

@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     automation::ClassRegistry::useDirectoryForTests(RECORDING_REGISTRY);
-    auto &server = testing::RecordingServer::instance();
+    auto &server = test::RecordingServer::instance();
     const ResultList results = thousandResults();
 
     SampleSet runMs;

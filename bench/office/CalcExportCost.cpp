@@ -39,6 +39,7 @@ using namespace zask;
 using namespace zask::bench;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
+using zask::test::OfficeTestProfile;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 using namespace zask::automation;
-using zask::testing::RecordingServer;
+using zask::test::RecordingServer;
 
 namespace {
 

@@ -39,7 +39,12 @@ using State = TrialEngine::State;
 // The engine with fakes all round, and the few moves every test is made of.
 struct TrialRig
 {
-    TrialRig() { engine.Create(); }
+    // The tables below count this clock from zero.
+    TrialRig()
+    {
+        ticks.value = 0;
+        engine.Create();
+    }
 
     void arm(int step = 0)
     {
@@ -48,12 +53,12 @@ struct TrialRig
     }
     void showTarget(quint32 atTick = 10000)
     {
-        ticks.ticks = atTick;
+        ticks.value = atTick;
         engine.Timer1Timer();
     }
     void reactAfter(quint32 milliseconds)
     {
-        ticks.ticks = engine.startTick() + milliseconds;
+        ticks.value = engine.startTick() + milliseconds;
         engine.Shoot();
     }
     void completeTrial(quint32 milliseconds, int falseStarts = 0)
@@ -148,11 +153,11 @@ private Q_SLOTS:
         TrialRig rig;
         rig.random.steps = {7, 7};
         auto perform = [&](const QString &step) {
-            rig.ticks.ticks += 250;
+            rig.ticks.value += 250;
             if (step == QLatin1String("expire"))
                 rig.engine.Timer1Timer();
             else if (step == QLatin1String("stamped shoot"))
-                rig.engine.Shoot(rig.ticks.ticks - 20);
+                rig.engine.Shoot(rig.ticks.value - 20);
             else
                 rig.engine.Shoot();
         };
@@ -424,7 +429,7 @@ private Q_SLOTS:
         TrialRig rig;
         rig.arm();
         rig.showTarget(startTick);
-        rig.ticks.ticks = stopTick;
+        rig.ticks.value = stopTick;
         rig.engine.Shoot();
 
         QCOMPARE(rig.engine.startTick(), startTick);
@@ -479,7 +484,7 @@ private Q_SLOTS:
         TrialRig rig;
         rig.arm();
         rig.showTarget(startTick);
-        rig.ticks.ticks = handledAt;
+        rig.ticks.value = handledAt;
         rig.log.take();
 
         rig.engine.Shoot(stamp);
@@ -495,10 +500,10 @@ private Q_SLOTS:
         TrialRig rig;
         rig.completeTrial(400);
         rig.arm();
-        rig.engine.Shoot(rig.ticks.ticks);
+        rig.engine.Shoot(rig.ticks.value);
         QCOMPARE(rig.beeper.beeps, 1);
         rig.showTarget(20000);
-        rig.ticks.ticks = 20300;
+        rig.ticks.value = 20300;
 
         rig.engine.Shoot(20210);
 
@@ -540,13 +545,13 @@ private Q_SLOTS:
         TrialRig rig;
         rig.arm();
         rig.showTarget(readBeforeDrawing);
-        rig.ticks.ticks = arrivesAt;
+        rig.ticks.value = arrivesAt;
 
         rig.engine.takeDrawingTick(stamp);
 
         QCOMPARE(rig.engine.startTick(), startTick);
         QCOMPARE(rig.engine.state(), State::TargetUp);
-        rig.ticks.ticks = readBeforeDrawing + 500;
+        rig.ticks.value = readBeforeDrawing + 500;
         rig.engine.Shoot();
         QCOMPARE(rig.engine.results().front().signedMilliseconds(),
                  qint32(readBeforeDrawing + 500 - startTick));
@@ -573,7 +578,7 @@ private Q_SLOTS:
         constexpr quint32 stamp = 10002;
         TrialRig rig;
         const auto stampArrivesAt = [&](quint32 tick) {
-            rig.ticks.ticks = tick;
+            rig.ticks.value = tick;
             rig.engine.takeDrawingTick(stamp);
         };
         rig.arm();
@@ -637,7 +642,7 @@ private Q_SLOTS:
         rig.arm();
         rig.showTarget();
         const QString timePanel = rig.view.timePanel;
-        rig.ticks.ticks += 150;
+        rig.ticks.value += 150;
 
         failNextAllocation = true;
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, rig.engine.Shoot());

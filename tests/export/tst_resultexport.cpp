@@ -1,6 +1,5 @@
+#include "FakeTrialSurroundings.h"
 #include "RecordingServer.h"
-#include "RecordingTrialView.h"
-#include "TrialDeviceStandIns.h"
 
 #include "export/ExportErrors.h"
 #include "export/ResultExport.h"
@@ -16,11 +15,11 @@
 
 using namespace zask;
 using namespace zask::automation;
-using zask::testing::RecordingServer;
-using zask::testing::ServerFault;
+using zask::test::RecordingServer;
+using zask::test::ServerFault;
 
 Q_DECLARE_METATYPE(zask::ResultList)
-Q_DECLARE_METATYPE(zask::testing::ServerFault)
+Q_DECLARE_METATYPE(zask::test::ServerFault)
 
 namespace {
 
@@ -292,7 +291,7 @@ void ResultExportTest::export_writesTheTableIntoAVisibleWorkbook()
 
     const RecordingServer &server = RecordingServer::instance();
     QCOMPARE(server.workbooks().size(), std::size_t(1));
-    const testing::RecordedWorkbook &workbook = server.workbooks().front();
+    const test::RecordedWorkbook &workbook = server.workbooks().front();
     const std::map<std::pair<int, int>, std::string> values = {
         {{1, 1}, "BSTR:Orvelan"}, {{3, 1}, "BSTR:reaction time"},
         {{4, 1}, "I4:234"},       {{4, 2}, "BSTR:earlier"},
@@ -324,20 +323,21 @@ void ResultExportTest::exportingTwice_makesTwoApplicationsAndKeepsTheResults()
 
 void ResultExportTest::exportDuringATrial_leavesTheTrialRunning()
 {
-    RecordingTrialView view;
-    test::SteppingTicks clock;
-    test::FirstStepRandom random;
-    test::CountingBeeper beeper;
+    test::EventLog viewCalls;
+    test::FakeTrialView view(viewCalls);
+    test::FakeTickCounter clock;
+    test::FakeRandomSource random;
+    test::FakeBeeper beeper;
     TrialEngine engine(view, clock, random, beeper);
     engine.Create();
     engine.Shoot();
     QCOMPARE(engine.state(), TrialEngine::State::Waiting);
-    view.calls.clear();
+    viewCalls.take();
 
     exportResults(engine.results());
 
     QCOMPARE(engine.state(), TrialEngine::State::Waiting);
-    QCOMPARE(view.calls, QStringList());
+    QCOMPARE(viewCalls.take(), QStringList());
 }
 
 void ResultExportTest::fault_stopsTheExportAndReleasesEverything_data()

@@ -14,6 +14,7 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+using namespace zask::test;
 using zask::ReactionResult;
 
 class CalcExportResources : public QObject

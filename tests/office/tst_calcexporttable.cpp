@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace zask::automation;
+using namespace zask::test;
 using zask::ReactionResult;
 using Type = CellContent::Type;
 

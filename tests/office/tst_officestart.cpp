@@ -27,6 +27,7 @@
 
 using namespace std::chrono_literals;
 using namespace zask::automation;
+using namespace zask::test;
 
 namespace {
 

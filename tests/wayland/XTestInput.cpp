@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace zask::test {
+
 namespace {
 
 Display *display(void *handle)
@@ -57,3 +59,5 @@ void XTestInput::clickButton(unsigned int button)
     XTestFakeButtonEvent(connection, button, False, CurrentTime);
     XSync(connection, False);
 }
+
+} // namespace zask::test

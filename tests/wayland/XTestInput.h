@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zask::test {
+
 // Key presses and mouse clicks through the X server's XTest extension, on an
 // X connection of its own, as a real keyboard and mouse would give them.
 class XTestInput
@@ -21,3 +23,5 @@ public:
 private:
     void *m_display = nullptr; // Display *, kept out of this header with its macros
 };
+
+} // namespace zask::test

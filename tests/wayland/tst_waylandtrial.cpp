@@ -1,5 +1,5 @@
-#include "ScreenFile.h"
 #include "XTestInput.h"
+#include "XvfbFramebuffer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+using namespace zask::test;
 
 // The real program, as a native client of weston nested in a private Xvfb
 // (tests/wayland/with-weston.sh): one whole trial pressed through XTest into
@@ -32,7 +34,7 @@ private:
     std::optional<QImage> stillFrame(int stillMs, int timeoutMs) const;
     void saveFrame(const QImage &frame, const char *name) const;
 
-    std::unique_ptr<ScreenFile> m_screen;
+    std::unique_ptr<XvfbFramebuffer> m_screen;
     std::unique_ptr<XTestInput> m_input;
     QProcess m_program;
 };
@@ -40,6 +42,18 @@ private:
 namespace {
 
 constexpr QRgb Yellow = 0xffffff00;
+
+// What the X server holds at this instant.
+QImage snapshot(const XvfbFramebuffer &screen)
+{
+    QImage image(screen.width(), screen.height(), QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < screen.width(); ++x)
+            line[x] = 0xff000000u | screen.pixel(x, y);
+    }
+    return image;
+}
 
 // The box around the long runs of yellow pixels in the frame's rows: the
 // circle, but not the small yellow of the window's icon in its title bar.
@@ -106,7 +120,7 @@ void WaylandTrial::initTestCase()
     QVERIFY2(!screenFile.isEmpty(), "run me through tests/wayland/with-weston.sh");
     QVERIFY2(!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty(), "no WAYLAND_DISPLAY");
     try {
-        m_screen = std::make_unique<ScreenFile>(screenFile);
+        m_screen = std::make_unique<XvfbFramebuffer>(screenFile.toLocal8Bit().toStdString());
         m_input = std::make_unique<XTestInput>();
     } catch (const std::runtime_error &error) {
         QFAIL(error.what());
@@ -125,19 +139,19 @@ std::optional<QImage> WaylandTrial::nextStillFrame(const QImage &from, int still
                                                    int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QImage frame = m_screen->snapshot();
+    QImage frame = snapshot(*m_screen);
     while (frame == from) {
         if (deadline.hasExpired())
             return std::nullopt;
         QTest::qWait(20);
-        frame = m_screen->snapshot();
+        frame = snapshot(*m_screen);
     }
     QDeadlineTimer stillUntil(stillMs);
     while (!stillUntil.hasExpired()) {
         if (deadline.hasExpired())
             return std::nullopt;
         QTest::qWait(20);
-        QImage next = m_screen->snapshot();
+        QImage next = snapshot(*m_screen);
         if (next != frame) {
             frame = std::move(next);
             stillUntil.setRemainingTime(stillMs);
@@ -161,7 +175,7 @@ void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
 
 void WaylandTrial::oneTrialOnWeston()
 {
-    const QImage screen = m_screen->snapshot();
+    const QImage screen = snapshot(*m_screen);
     // Keys go where the pointer is, as the X server has no focus of its own
     // here: into weston's window, which fills the screen.
     m_input->movePointerTo(screen.width() / 2, screen.height() - 2);
@@ -177,7 +191,7 @@ void WaylandTrial::oneTrialOnWeston()
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 
     const QDeadlineTimer shown(20000);
-    while (!showsWindowGround(m_screen->snapshot()) && !shown.hasExpired())
+    while (!showsWindowGround(snapshot(*m_screen)) && !shown.hasExpired())
         QTest::qWait(50);
     const std::optional<QImage> ready = stillFrame(500, 10000);
     QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up on weston");
@@ -195,7 +209,7 @@ void WaylandTrial::oneTrialOnWeston()
     const QDeadlineTimer deadline(8000);
     while (circle.isEmpty() && !deadline.hasExpired()) {
         QTest::qWait(20);
-        targetUp = m_screen->snapshot();
+        targetUp = snapshot(*m_screen);
         circle = yellowArea(targetUp);
     }
     QVERIFY2(!circle.isEmpty(), "the circle did not come up");

@@ -13,8 +13,8 @@
 using namespace zask;
 using namespace zask::test;
 using zask::automation::ClassRegistry;
-using zask::testing::RecordingServer;
-using zask::testing::ServerFault;
+using zask::test::RecordingServer;
+using zask::test::ServerFault;
 using State = TrialWindowHarness::State;
 
 class ExportButton : public QObject

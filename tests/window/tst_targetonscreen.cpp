@@ -78,8 +78,8 @@ void TargetOnScreen::shownTargetIsOnScreenAtOnce()
 void TargetOnScreen::serverStampOfTheDrawingBecomesTheStartTick()
 {
     SetBackTicks ticks;
-    zask::test::FirstStepRandom random;
-    zask::test::CountingBeeper beeper;
+    zask::test::FakeRandomSource random;
+    zask::test::FakeBeeper beeper;
     zask::TfmZaskzask window(ticks, random, beeper);
     window.show();
     window.activateWindow();

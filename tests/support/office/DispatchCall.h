@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-using zask::automation::DispatchReference;
+namespace zask::test {
 
 // A value handed to a member, as the export hands them.
 using DispatchValue = std::variant<bool, std::int32_t, std::u16string>;
@@ -20,7 +20,7 @@ struct DispatchOutcome
 {
     zask::automation::HRESULT status = 0;
     QString description;
-    DispatchReference object;
+    zask::automation::DispatchReference object;
 };
 
 // Resolves the name, then invokes it with the arguments in their natural
@@ -34,3 +34,5 @@ DispatchOutcome putMember(zask::automation::IDispatch *object, const std::u16str
 // Only the name lookup: its status.
 zask::automation::HRESULT lookUpMember(zask::automation::IDispatch *object,
                                        const std::u16string &name);
+
+} // namespace zask::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingServerClass.h"
 #include "ServerFault.h"
 
 #include "automation/Guid.h"
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace zask::testing {
+namespace zask::test {
 
 // What one spreadsheet workbook made by the recording server holds.
 struct RecordedWorkbook
@@ -40,8 +41,7 @@ struct RecordedWorkbook
 class RecordingServer
 {
 public:
-    static inline constexpr automation::CLSID clsid{
-        0x5A61736B, 0x7265, 0x636F, {0x72, 0x64, 0x69, 0x6E, 0x67, 0x00, 0x00, 0x01}};
+    static constexpr automation::CLSID clsid = recordingServerClsid;
 
     static RecordingServer &instance();
 
@@ -84,4 +84,4 @@ private:
     int m_lastObjectId = 0;
 };
 
-} // namespace zask::testing
+} // namespace zask::test

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace zask::test {
+
 // A private home directory, and so a private LibreOffice profile, for the
 // office processes a test starts. The test's process itself runs with this
 // HOME while the profile lives; at the end every office process running with
@@ -41,3 +43,5 @@ private:
     QByteArray m_previousHome;
     bool m_hadHome = false;
 };
+
+} // namespace zask::test

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <string>
 
-namespace zask::bench {
+namespace zask::test {
 
 // The screen of an Xvfb started with -fbdir, mapped straight from its XWD
 // file: reading a pixel here sees what the X server holds at that instant,
-// with no round trip through the X protocol.
+// with no round trip through the X protocol, whichever client drew it.
 class XvfbFramebuffer
 {
 public:
+    // Throws std::runtime_error when the file cannot be mapped or is not a
+    // 32-bit screen.
     explicit XvfbFramebuffer(const std::string &screenFile);
     ~XvfbFramebuffer();
     XvfbFramebuffer(const XvfbFramebuffer &) = delete;
@@ -32,4 +34,4 @@ private:
     bool m_msbFirst = false;
 };
 
-} // namespace zask::bench
+} // namespace zask::test

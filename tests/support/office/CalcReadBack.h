@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace zask::test {
+
 // What a cell holds, as read back from the office.
 struct CellContent
 {
@@ -53,3 +55,5 @@ public:
 private:
     zask::OfficeConnection m_connection;
 };
+
+} // namespace zask::test

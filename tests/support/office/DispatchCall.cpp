@@ -7,6 +7,8 @@
 
 using namespace zask::automation;
 
+namespace zask::test {
+
 namespace {
 
 VARIANT toVariant(const DispatchValue &value)
@@ -97,3 +99,5 @@ HRESULT lookUpMember(IDispatch *object, const std::u16string &name)
     DISPID member = DISPID_UNKNOWN;
     return memberId(object, name, &member);
 }
+
+} // namespace zask::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrialDeviceStandIns.h"
+#include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
 #include "platform/PreciseTimer.h"
@@ -81,9 +81,9 @@ public:
         QTest::keyClick(&window, Qt::Key_Space);
     }
 
-    SteppingTicks ticks;
-    FirstStepRandom random;
-    CountingBeeper beeper;
+    FakeTickCounter ticks;
+    FakeRandomSource random;
+    FakeBeeper beeper;
     TfmZaskzask window;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zask::testing {
+namespace zask::test {
 
 RecordingServer &RecordingServer::instance()
 {
@@ -76,4 +76,4 @@ int RecordingServer::addWorkbook(int application)
     return int(m_workbooks.size()) - 1;
 }
 
-} // namespace zask::testing
+} // namespace zask::test

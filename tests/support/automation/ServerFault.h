@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zask::testing {
+namespace zask::test {
 
 // One way the recording server can fail a request.
 struct ServerFault
@@ -30,4 +30,4 @@ struct ServerFault
     bool deferredFillIn = false; // leave the record for the caller to fill in
 };
 
-} // namespace zask::testing
+} // namespace zask::test

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+namespace zask::test {
+
 // What this process holds, as the kernel counts it.
 class ProcessCensus
 {
@@ -27,3 +29,5 @@ public:
     static std::pair<int, int> settledCounts(std::chrono::milliseconds steady,
                                              std::chrono::milliseconds longest);
 };
+
+} // namespace zask::test

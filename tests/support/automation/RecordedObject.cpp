@@ -9,7 +9,7 @@
 #include <new>
 #include <span>
 
-namespace zask::testing {
+namespace zask::test {
 
 using namespace automation;
 
@@ -374,4 +374,4 @@ std::span<const RecordedObject::Member> membersOf(Kind kind)
 
 } // namespace
 
-} // namespace zask::testing
+} // namespace zask::test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zask::testing {
+namespace zask::test {
 
 // One object of the recording server: the application, its workbooks
 // collection, a workbook, a worksheet, a cell range or a font. It answers the
@@ -63,4 +63,4 @@ private:
     int m_id;
 };
 
-} // namespace zask::testing
+} // namespace zask::test

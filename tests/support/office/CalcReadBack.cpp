@@ -26,6 +26,8 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using Document = Reference<css::sheet::XSpreadsheetDocument>;
 
+namespace zask::test {
+
 namespace {
 
 zask::OfficeConnection connect(const std::string &pipeName)
@@ -135,3 +137,5 @@ void CalcReadBack::close(const Document &document)
 {
     Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
 }
+
+} // namespace zask::test

@@ -9,8 +9,8 @@
 #include <new>
 
 using namespace zask::automation;
-using zask::testing::RecordedObject;
-using zask::testing::RecordingServer;
+using zask::test::RecordedObject;
+using zask::test::RecordingServer;
 
 ZASK_AUTOMATION_SERVER_EXPORT HRESULT zaskAutomationCreateObject(const CLSID *clsid, const IID *iid,
                                                                  void **object)

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace zask::test;
+
 namespace {
 
 const char *kindName(CellContent::Type type)

@@ -17,6 +17,8 @@
 
 #include <chrono>
 
+namespace zask::test {
+
 namespace {
 
 // Whether the process still runs. A zombie has ended, but only once all its
@@ -135,3 +137,5 @@ bool OfficeTestProfile::endOfficeProcesses() const
     }
     return officeProcesses().empty();
 }
+
+} // namespace zask::test

@@ -1,12 +1,12 @@
-#include "ScreenFile.h"
+#include "XvfbFramebuffer.h"
 
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
-#include <stdexcept>
+namespace zask::test {
 
 namespace {
 
@@ -32,12 +32,11 @@ std::uint32_t headerField(const unsigned char *file, int index)
 
 } // namespace
 
-ScreenFile::ScreenFile(const QString &path)
+XvfbFramebuffer::XvfbFramebuffer(const std::string &screenFile)
 {
-    const QByteArray name = path.toLocal8Bit();
-    const int fd = ::open(name.constData(), O_RDONLY);
+    const int fd = ::open(screenFile.c_str(), O_RDONLY);
     if (fd < 0)
-        throw std::runtime_error("cannot open the screen file " + name.toStdString());
+        throw std::runtime_error("cannot open the screen file " + screenFile);
     struct stat info
     {
     };
@@ -46,7 +45,7 @@ ScreenFile::ScreenFile(const QString &path)
     m_map = ::mmap(nullptr, m_length, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
     if (m_map == MAP_FAILED || m_length < 4 * HeaderFieldCount)
-        throw std::runtime_error("cannot map the screen file " + name.toStdString());
+        throw std::runtime_error("cannot map the screen file " + screenFile);
 
     const auto *file = static_cast<const unsigned char *>(m_map);
     if (headerField(file, BitsPerPixel) != 32)
@@ -58,25 +57,25 @@ ScreenFile::ScreenFile(const QString &path)
     const std::size_t offset =
         headerField(file, HeaderSize) + ColorEntrySize * headerField(file, ColormapEntries);
     if (offset + std::size_t(m_bytesPerLine) * std::size_t(m_height) > m_length)
-        throw std::runtime_error("the screen file " + name.toStdString() + " is cut short");
+        throw std::runtime_error("the screen file " + screenFile + " is cut short");
     m_pixels = file + offset;
 }
 
-ScreenFile::~ScreenFile()
+XvfbFramebuffer::~XvfbFramebuffer()
 {
     if (m_map && m_map != MAP_FAILED)
         ::munmap(m_map, m_length);
 }
 
-QImage ScreenFile::snapshot() const
+std::uint32_t XvfbFramebuffer::pixel(int x, int y) const
 {
-    QImage image(m_width, m_height, QImage::Format_RGB32);
-    for (int y = 0; y < m_height; ++y) {
-        const unsigned char *from = m_pixels + std::size_t(y) * std::size_t(m_bytesPerLine);
-        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < m_width; ++x, from += 4) {
-            to[x] = m_msbFirst ? qRgb(from[1], from[2], from[3]) : qRgb(from[2], from[1], from[0]);
-        }
-    }
-    return image;
+    const unsigned char *p = m_pixels + std::size_t(y) * m_bytesPerLine + std::size_t(x) * 4;
+    // Reading the bytes one by one through a volatile view keeps the compiler
+    // from hoisting the load out of a polling loop.
+    const volatile unsigned char *v = p;
+    if (m_msbFirst)
+        return std::uint32_t(v[1]) << 16 | std::uint32_t(v[2]) << 8 | v[3];
+    return std::uint32_t(v[2]) << 16 | std::uint32_t(v[1]) << 8 | v[0];
 }
+
+} // namespace zask::test

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace zask::test {
+
 namespace {
 
 int entryCount(const QString &path)
@@ -80,3 +82,5 @@ std::pair<int, int> ProcessCensus::settledCounts(std::chrono::milliseconds stead
     }
     return last;
 }
+
+} // namespace zask::test

@@ -11,12 +11,15 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zask::test {
 
-// Everything the engine does to its surroundings lands in one shared log, so a
-// test can check not only what happened but in which order.
+// The engine's surroundings for tests: a view, a clock that stands until a
+// test moves it, chance that draws what the test queued, and a beeper that
+// counts. Given an EventLog, everything they are asked to do lands in that one
+// shared log, so a test can check not only what happened but in which order.
 class EventLog
 {
 public:
@@ -30,45 +33,46 @@ private:
 class FakeTrialView final : public TrialView
 {
 public:
-    explicit FakeTrialView(EventLog &log) : m_log(log) {}
+    FakeTrialView() = default;
+    explicit FakeTrialView(EventLog &log) : m_log(&log) {}
 
     void setMessageLineText(const QString &text) override
     {
         messageLine = text;
-        m_log.add(QStringLiteral("line=") + text);
+        note(QStringLiteral("line=") + text);
     }
     void setMessageLineVisible(bool visible) override
     {
         messageLineVisible = visible;
-        m_log.add(visible ? QStringLiteral("line shown") : QStringLiteral("line hidden"));
+        note(visible ? QStringLiteral("line shown") : QStringLiteral("line hidden"));
     }
     void setTargetVisible(bool visible) override
     {
         targetVisible = visible;
-        m_log.add(visible ? QStringLiteral("target shown") : QStringLiteral("target hidden"));
+        note(visible ? QStringLiteral("target shown") : QStringLiteral("target hidden"));
     }
     void setTimePanelText(const QString &text) override
     {
         timePanel = text;
-        m_log.add(QStringLiteral("time=") + text);
+        note(QStringLiteral("time=") + text);
     }
     QString timePanelText() const override { return timePanel; }
     void setMessagePanelText(const QString &text) override
     {
         messagePanel = text;
-        m_log.add(QStringLiteral("message=") + text);
+        note(QStringLiteral("message=") + text);
     }
     void setTimerInterval(int milliseconds) override
     {
         timerInterval = milliseconds;
-        m_log.add(QStringLiteral("interval=%1").arg(milliseconds));
+        note(QStringLiteral("interval=%1").arg(milliseconds));
     }
     void setTimerEnabled(bool enabled) override
     {
         if (enabled && failTimerStart)
             throw std::runtime_error("no timer");
         timerEnabled = enabled;
-        m_log.add(enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
+        note(enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
     }
 
     QString messageLine;
@@ -81,33 +85,45 @@ public:
     bool failTimerStart = false;
 
 private:
-    EventLog &m_log;
+    void note(const QString &event)
+    {
+        if (m_log)
+            m_log->add(event);
+    }
+
+    EventLog *m_log = nullptr;
 };
 
 class FakeTickCounter final : public TickCounter
 {
 public:
-    explicit FakeTickCounter(EventLog &log) : m_log(log) {}
+    FakeTickCounter() = default;
+    explicit FakeTickCounter(EventLog &log) : m_log(&log) {}
 
     quint32 now() override
     {
         if (onRead)
             onRead();
-        m_log.add(QStringLiteral("tick"));
-        return ticks;
+        if (m_log)
+            m_log->add(QStringLiteral("tick"));
+        return value;
     }
 
-    quint32 ticks = 0;
+    // Half the counter's range away from the small numbers QTest stamps its
+    // simulated mouse events with, so those never pass for presses on this
+    // clock and the presses count from the clock, as unstamped ones do.
+    quint32 value = 0x80000000u;
     std::function<void()> onRead;
 
 private:
-    EventLog &m_log;
+    EventLog *m_log = nullptr;
 };
 
 class FakeRandomSource final : public RandomSource
 {
 public:
     void seedFromTimeOfDay() override { ++seedings; }
+    // The queued steps in turn, then always the shortest delay.
     int draw() override
     {
         if (steps.empty())
@@ -124,17 +140,24 @@ public:
 class FakeBeeper final : public Beeper
 {
 public:
-    explicit FakeBeeper(EventLog &log) : m_log(log) {}
+    FakeBeeper() = default;
+    explicit FakeBeeper(EventLog &log) : m_log(&log) {}
+
     void beep() override
     {
         ++beeps;
-        m_log.add(QStringLiteral("beep"));
+        if (m_log)
+            m_log->add(QStringLiteral("beep"));
+        if (!failure.empty())
+            throw std::runtime_error(failure);
     }
 
     int beeps = 0;
+    // When set, every beep fails with this text.
+    std::string failure;
 
 private:
-    EventLog &m_log;
+    EventLog *m_log = nullptr;
 };
 
 } // namespace zask::test
