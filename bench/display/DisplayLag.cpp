@@ -11,6 +11,7 @@
 // flushes the X connection as soon as the timeout handler returns, to show
 // how much of the lag is requests waiting in the connection's buffer.
 
+#include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/EventTrace.h"
 #include "bench/common/InProcessTrialWindow.h"
@@ -20,7 +21,6 @@
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "bench/common/XTestKeyboard.h"
 
 #include <QApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -34,6 +34,7 @@
 #include <string>
 
 using namespace zask::bench;
+using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
 namespace {

@@ -8,6 +8,7 @@
 // from the clock read before drawing to the pixels, and from the press to its
 // handling.
 
+#include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/InProcessTrialWindow.h"
 #include "bench/common/MainLoopWait.h"
@@ -16,7 +17,6 @@
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "bench/common/XTestKeyboard.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,6 +30,7 @@
 #include <thread>
 
 using namespace zask::bench;
+using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
 namespace {

@@ -5,12 +5,12 @@
 #include "ChildProgram.h"
 #include "ProcessUsage.h"
 
+#include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "bench/common/XTestKeyboard.h"
 
 #include <X11/keysym.h>
 
@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace zask::bench;
+using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
 namespace {

@@ -15,12 +15,12 @@
 
 #include "ChildProgram.h"
 
+#include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "bench/common/XTestKeyboard.h"
 #include "engine/ReactionResult.h"
 #include "engine/TimeFormat.h"
 #include "window/StatusBar.h"
@@ -47,6 +47,7 @@
 #include <vector>
 
 using namespace zask::bench;
+using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
 namespace {

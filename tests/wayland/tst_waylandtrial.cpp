@@ -1,4 +1,4 @@
-#include "XTestInput.h"
+#include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 
 #include <QDeadlineTimer>
@@ -35,7 +35,7 @@ private:
     void saveFrame(const QImage &frame, const char *name) const;
 
     std::unique_ptr<XvfbFramebuffer> m_screen;
-    std::unique_ptr<XTestInput> m_input;
+    std::unique_ptr<XTestKeyboard> m_input;
     QProcess m_program;
 };
 
@@ -121,7 +121,7 @@ void WaylandTrial::initTestCase()
     QVERIFY2(!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty(), "no WAYLAND_DISPLAY");
     try {
         m_screen = std::make_unique<XvfbFramebuffer>(screenFile.toLocal8Bit().toStdString());
-        m_input = std::make_unique<XTestInput>();
+        m_input = std::make_unique<XTestKeyboard>();
     } catch (const std::runtime_error &error) {
         QFAIL(error.what());
     }
@@ -198,7 +198,8 @@ void WaylandTrial::oneTrialOnWeston()
     saveFrame(*ready, "ready");
     QVERIFY(yellowArea(*ready).isEmpty());
 
-    m_input->tapKey(XK_space);
+    m_input->press(XK_space);
+    m_input->release(XK_space);
     const std::optional<QImage> armed = nextStillFrame(*ready, 200, 3000);
     QVERIFY2(armed, "the key press did not reach the program");
     QVERIFY(yellowArea(*armed).isEmpty());
@@ -248,7 +249,8 @@ void WaylandTrial::oneTrialOnWeston()
     // After the result the circle stays up.
     QCOMPARE(yellowArea(*result), circle);
 
-    m_input->tapKey(XK_Escape);
+    m_input->press(XK_Escape);
+    m_input->release(XK_Escape);
     QVERIFY2(m_program.waitForFinished(10000), "Escape did not end the program");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);

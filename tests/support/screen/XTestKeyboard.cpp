@@ -1,13 +1,15 @@
 #include "XTestKeyboard.h"
 
-#include "MonotonicClock.h"
+#include "bench/common/MonotonicClock.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <stdexcept>
 
-namespace zask::bench {
+namespace zask::test {
+
+using bench::monotonicNs;
 
 namespace {
 
@@ -69,4 +71,12 @@ void XTestKeyboard::movePointerTo(int x, int y)
     XSync(connection, False);
 }
 
-} // namespace zask::bench
+void XTestKeyboard::clickButton(unsigned int button)
+{
+    Display *connection = display(m_display);
+    XTestFakeButtonEvent(connection, button, True, CurrentTime);
+    XTestFakeButtonEvent(connection, button, False, CurrentTime);
+    XSync(connection, False);
+}
+
+} // namespace zask::test

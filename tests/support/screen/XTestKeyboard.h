@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <string>
 
-namespace zask::bench {
+namespace zask::test {
 
-// Presses keys through the X server's XTest extension, on an X connection of
-// its own, as a real keyboard would: the program under test sees ordinary key
-// events. Use it from one thread at a time.
+// Presses keys and mouse buttons through the X server's XTest extension, on an
+// X connection of its own, as a real keyboard and mouse would: the program
+// under test sees ordinary input events. Use it from one thread at a time.
 class XTestKeyboard
 {
 public:
-    // The display named by DISPLAY.
+    // The display named by DISPLAY; throws std::runtime_error without one or
+    // without the extension.
     XTestKeyboard();
     ~XTestKeyboard();
     XTestKeyboard(const XTestKeyboard &) = delete;
@@ -27,6 +28,8 @@ public:
     Sent press(unsigned long keysym);
     Sent release(unsigned long keysym);
     void movePointerTo(int x, int y);
+    // Pressed and released where the pointer is.
+    void clickButton(unsigned int button);
 
 private:
     Sent send(unsigned long keysym, bool down);
@@ -34,4 +37,4 @@ private:
     void *m_display = nullptr; // Display *, kept out of this header with its macros
 };
 
-} // namespace zask::bench
+} // namespace zask::test
