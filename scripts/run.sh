@@ -9,16 +9,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-wait_for_circle() {
-    local x=$1 y=$2 deadline=$((SECONDS + 10)) colour
-    while ((SECONDS < deadline)); do
-        colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
-            grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1)
-        [[ ${colour^^} == "#FFFF00" ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# shellcheck source=scripts/screen-colour.sh
+source "$root/scripts/screen-colour.sh"
 
 # Runs on the private X server: drives one trial and takes the screenshot.
 drive_one_trial() {
@@ -41,7 +33,7 @@ drive_one_trial() {
 
     xdotool mousemove "$centre_x" "$centre_y"
     xdotool key space
-    if ! wait_for_circle "$centre_x" "$centre_y"; then
+    if ! wait_for_colour "$centre_x" "$centre_y" "#FFFF00"; then
         echo "run: the circle did not come up" >&2
         return 1
     fi

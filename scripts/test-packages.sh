@@ -104,16 +104,8 @@ xvfb_pid=$!
 read -r -t 20 display_number <"$work/display"
 export DISPLAY=":$display_number"
 
-wait_for_colour() {
-    local x=$1 y=$2 want=$3 deadline=$((SECONDS + 10)) colour
-    while ((SECONDS < deadline)); do
-        colour=$(import -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
-            grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1)
-        [[ ${colour^^} == "$want" ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# shellcheck source=scripts/screen-colour.sh
+source "$root/scripts/screen-colour.sh"
 
 # Starts the installed program with this run's HOME and finds its window.
 start_program() {
