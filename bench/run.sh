@@ -111,6 +111,12 @@ if [[ -x "$bin/bench_outsidelag" ]]; then
     run "outside lag" 900 "$bin/bench_outsidelag" "$screen_file" 100
     run "outside lag, one core busy" 900 "$bin/bench_outsidelag" "$screen_file" 100 --busy-core
 fi
+# The same for a bare X client doing only what the program does for a trial:
+# what this X server leaves to any client, measured in the same hour.
+if [[ -x "$bin/bench_serverfloor" ]]; then
+    run "server floor" 900 "$bin/bench_serverfloor" "$screen_file" 100
+    run "server floor, one core busy" 900 "$bin/bench_serverfloor" "$screen_file" 100 --busy-core
+fi
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 if [[ -x "$bin/bench_export" ]]; then
     run "export, recording server" 60 "$bin/bench_export" 7

@@ -13,7 +13,9 @@
 // With --busy-core a child process spins for the whole run, keeping one of
 // the machine's processors busy wherever the scheduler puts it.
 
+#include "BusyCore.h"
 #include "ChildProgram.h"
+#include "ServerStamps.h"
 
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
@@ -33,7 +35,6 @@
 #include <X11/keysym.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +71,7 @@ std::int64_t reactionNs(int trial)
 
 struct WindowGeometry
 {
+    Window id = 0;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -103,8 +104,8 @@ std::optional<WindowGeometry> findWindowOf(pid_t pid)
                 XWindowAttributes attributes;
                 if (XGetWindowAttributes(display, children[i], &attributes) &&
                     attributes.map_state == IsViewable)
-                    found = WindowGeometry{attributes.x, attributes.y, attributes.width,
-                                           attributes.height};
+                    found = WindowGeometry{children[i], attributes.x, attributes.y,
+                                           attributes.width, attributes.height};
             }
             if (value)
                 XFree(value);
@@ -185,34 +186,6 @@ private:
     std::map<Pixels, int> m_times;
     Pixels m_emptyTime;
     Pixels m_reactionTaken;
-};
-
-// A plain busy loop in a process of its own, not pinned anywhere.
-class BusyCore
-{
-public:
-    BusyCore()
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            volatile std::uint64_t spins = 0;
-            for (;;)
-                spins = spins + 1;
-        }
-        if (m_pid < 0)
-            throw std::runtime_error("cannot fork the busy loop");
-    }
-    ~BusyCore()
-    {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
-    BusyCore(const BusyCore &) = delete;
-    BusyCore &operator=(const BusyCore &) = delete;
-
-private:
-    pid_t m_pid = -1;
 };
 
 bool waitUntil(const std::function<bool()> &done, std::int64_t timeoutNs)
@@ -296,16 +269,18 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    ServerStamps stamps(window->id);
     std::optional<BusyCore> busy;
     if (busyCore)
         busy.emplace();
 
-    SampleSet shownMinusTrue, distance;
-    int failures = 0, heldOff = 0;
+    SampleSet shownMinusTrue, distance, inputPart, displayPart;
+    int failures = 0, heldOff = 0, shownIsStampSpan = 0;
     // Trials left out are made up for, within limits.
     for (int trial = 0;
          trial < WarmUpTrials + 2 * trialCount && int(shownMinusTrue.size()) < trialCount;
          ++trial) {
+        stamps.take();
         pressSpace(keyboard); // armed: the target goes
         if (!centre.waitFor([](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
                             2 * Second)) {
@@ -342,9 +317,15 @@ int main(int argc, char *argv[])
         }
         const double trueMs = nsToMs(press.flushedNs - *pixelsNs);
         const double errorMs = *shownMs - trueMs;
-        std::fprintf(stderr, "outside lag %3d%s: shown %d ms, true %.3f ms, shown−true %+.3f ms\n",
+        const ServerStamps::Heard heard = stamps.take();
+        std::fprintf(stderr, "outside lag %3d%s: shown %d ms, true %.3f ms, shown−true %+.3f ms",
                      trial - WarmUpTrials + 1, trial < WarmUpTrials ? " (warm-up)" : "", *shownMs,
                      trueMs, errorMs);
+        if (heard.press && heard.drawing)
+            std::fprintf(stderr, "; press stamp − flush %+.3f ms, seen − drawing stamp %+.3f ms",
+                         double(*heard.press) - nsToMs(press.flushedNs),
+                         nsToMs(*pixelsNs) - double(*heard.drawing));
+        std::fputc('\n', stderr);
         if (trial < WarmUpTrials)
             continue;
         if (*pixelsNs - beforePixelsNs > LongestWatchGapNs) {
@@ -357,6 +338,12 @@ int main(int argc, char *argv[])
         }
         shownMinusTrue.add(errorMs);
         distance.add(std::fabs(errorMs));
+        if (heard.press && heard.drawing) {
+            inputPart.add(double(*heard.press) - nsToMs(press.flushedNs));
+            displayPart.add(nsToMs(*pixelsNs) - double(*heard.drawing));
+            if (std::uint32_t(*shownMs) == *heard.press - *heard.drawing)
+                ++shownIsStampSpan;
+        }
     }
     busy.reset();
     zask.end();
@@ -374,7 +361,22 @@ int main(int argc, char *argv[])
                   (busyCore ? "; a busy loop in a process of its own, not pinned" : "") + "; " +
                   std::to_string(heldOff) +
                   " trials not counted, their watcher held off the processor for over 1 ms "
-                  "before it saw the target"}
+                  "before it saw the target; the shown time was the span between the server's "
+                  "two stamps in " +
+                  std::to_string(shownIsStampSpan) + " of them"}
+        .print();
+    ResultRow{"  of it, input: XTest press flushed → the press's server stamp" + load,
+              formatMs(inputPart.median()), formatP95AndMaxMs(inputPart), "",
+              "the same trials, the press's time stamp as this process hears it beside the "
+              "program, against CLOCK_MONOTONIC before XFlush: the X server's time to take the "
+              "press in, less the millisecond's rounding (0.5 ms on average)"}
+        .print();
+    ResultRow{"  of it, display: the drawing's server stamp → yellow seen" + load,
+              formatMs(displayPart.median()), formatP95AndMaxMs(displayPart), "",
+              "the same trials, the stamp of the property change the program queues ahead of "
+              "the target's drawing, heard beside the program, to the watcher's reading: the "
+              "X server's drawing after its stamp, plus the millisecond's rounding (0.5 ms on "
+              "average)"}
         .print();
     if (failures)
         std::fprintf(stderr, "outside lag: %d trials gave no reading\n", failures);
