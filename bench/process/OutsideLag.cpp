@@ -6,7 +6,9 @@
 // pixels are matched against the status bar drawn, by the program's own
 // status bar code, with every time it can show. Nothing of the program runs
 // in this process; the status bar drawn here only serves as the key to what
-// is on the screen.
+// is on the screen. Beside the program, this process also hears the X
+// server's two stamps of each trial, which tell how much of the error is the
+// server's and whether the program showed exactly their span.
 //
 //   bench_outsidelag <screen file> [trials] [--busy-core]
 //

@@ -74,7 +74,8 @@ std::int64_t reactionNs(int trial)
 class BareTrialClient
 {
 public:
-    BareTrialClient(int readyPipe)
+    // Tells the parent its window's id on `readyPipe` once it is mapped.
+    explicit BareTrialClient(int readyPipe)
     {
         m_display = XOpenDisplay(nullptr);
         if (!m_display || !XShmQueryExtension(m_display))
