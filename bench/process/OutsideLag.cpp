@@ -15,8 +15,8 @@
 // With --busy-core a child process spins for the whole run, keeping one of
 // the machine's processors busy wherever the scheduler puts it.
 
-#include "BusyCore.h"
 #include "ChildProgram.h"
+#include "OutsideTrials.h"
 #include "ServerStamps.h"
 
 #include "XTestKeyboard.h"
@@ -54,23 +54,10 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-constexpr int WarmUpTrials = 2;
 constexpr std::int64_t Millisecond = 1'000'000;
 constexpr std::int64_t Second = 1'000 * Millisecond;
 // The longest time a reference is drawn for; a shown time beyond it is unread.
 constexpr int LongestReadableMs = 1999;
-// A trial whose watcher was kept off the processor longer than this before it
-// saw the target does not know when the target came, and is not counted.
-constexpr std::int64_t LongestWatchGapNs = Millisecond;
-
-// As in the in-process benchmark: 150-350 ms, with sub-millisecond parts so
-// the press falls at every phase of the millisecond tick.
-std::int64_t reactionNs(int trial)
-{
-    return 150 * Millisecond + std::int64_t(trial * 37 % 200) * Millisecond +
-           std::int64_t(trial * 137 % 1000) * 1'000;
-}
-
 struct WindowGeometry
 {
     Window id = 0;
@@ -201,27 +188,14 @@ bool waitUntil(const std::function<bool()> &done, std::int64_t timeoutNs)
     return true;
 }
 
-void pressSpace(XTestKeyboard &keyboard)
-{
-    keyboard.press(XK_space);
-    keyboard.release(XK_space);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
+    const std::optional<OutsideTrials::Arguments> arguments = OutsideTrials::parse(argc, argv);
+    if (!arguments) {
         std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials] [--busy-core]\n", argv[0]);
         return 2;
-    }
-    bool busyCore = false;
-    int trialCount = 100;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--busy-core") == 0)
-            busyCore = true;
-        else
-            trialCount = std::max(1, std::atoi(argv[i]));
     }
     // The program and the key drawn here must write their times alike.
     ::setenv("LC_ALL", "C.UTF-8", 1);
@@ -272,39 +246,10 @@ int main(int argc, char *argv[])
     }
 
     ServerStamps stamps(window->id);
-    std::optional<BusyCore> busy;
-    if (busyCore)
-        busy.emplace();
-
-    SampleSet shownMinusTrue, distance, inputPart, displayPart;
-    int failures = 0, heldOff = 0, shownIsStampSpan = 0;
-    // Trials left out are made up for, within limits.
-    for (int trial = 0;
-         trial < WarmUpTrials + 2 * trialCount && int(shownMinusTrue.size()) < trialCount;
-         ++trial) {
-        stamps.take();
-        pressSpace(keyboard); // armed: the target goes
-        if (!centre.waitFor([](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
-                            2 * Second)) {
-            ++failures;
-            std::fprintf(stderr, "outside lag: trial %d was not armed\n", trial);
-            continue;
-        }
-        std::int64_t beforePixelsNs = 0;
-        const std::optional<std::int64_t> pixelsNs =
-            centre.waitFor(PixelWatcher::isTargetYellow, 6 * Second, &beforePixelsNs);
-        if (!pixelsNs) {
-            ++failures;
-            std::fprintf(stderr, "outside lag: in trial %d the target never came up\n", trial);
-            continue;
-        }
-        sleepUntilNs(*pixelsNs + reactionNs(trial));
-        const XTestKeyboard::Sent press = keyboard.press(XK_space);
-        sleepForNs(30 * Millisecond);
-        keyboard.release(XK_space);
-
+    const OutsideTrials trials("outside lag", centre, keyboard, stamps);
+    const OutsideTrials::Result result = trials.run(*arguments, [&](const ServerStamps::Heard &) {
         std::optional<int> shownMs;
-        const bool shown = waitUntil(
+        waitUntil(
             [&] {
                 if (!key.showsReactionTaken(pixelsOf(screen, messagePanel)))
                     return false;
@@ -312,75 +257,21 @@ int main(int argc, char *argv[])
                 return shownMs.has_value();
             },
             2 * Second);
-        if (!shown) {
-            ++failures;
-            std::fprintf(stderr, "outside lag: trial %d shows no time that can be read\n", trial);
-            continue;
-        }
-        const double trueMs = nsToMs(press.flushedNs - *pixelsNs);
-        const double errorMs = *shownMs - trueMs;
-        const ServerStamps::Heard heard = stamps.take();
-        std::fprintf(stderr, "outside lag %3d%s: shown %d ms, true %.3f ms, shown−true %+.3f ms",
-                     trial - WarmUpTrials + 1, trial < WarmUpTrials ? " (warm-up)" : "", *shownMs,
-                     trueMs, errorMs);
-        if (heard.press && heard.drawing)
-            std::fprintf(stderr, "; press stamp − flush %+.3f ms, seen − drawing stamp %+.3f ms",
-                         double(*heard.press) - nsToMs(press.flushedNs),
-                         nsToMs(*pixelsNs) - double(*heard.drawing));
-        std::fputc('\n', stderr);
-        if (trial < WarmUpTrials)
-            continue;
-        if (*pixelsNs - beforePixelsNs > LongestWatchGapNs) {
-            ++heldOff;
-            std::fprintf(stderr,
-                         "outside lag: not counted, the target came some time in the %.3f ms "
-                         "before it was seen\n",
-                         nsToMs(*pixelsNs - beforePixelsNs));
-            continue;
-        }
-        shownMinusTrue.add(errorMs);
-        distance.add(std::fabs(errorMs));
-        if (heard.press && heard.drawing) {
-            inputPart.add(double(*heard.press) - nsToMs(press.flushedNs));
-            displayPart.add(nsToMs(*pixelsNs) - double(*heard.drawing));
-            if (std::uint32_t(*shownMs) == *heard.press - *heard.drawing)
-                ++shownIsStampSpan;
-        }
-    }
-    busy.reset();
+        return shownMs;
+    });
     zask.end();
 
-    const std::string load = busyCore ? ", one core kept busy" : "";
-    ResultRow{"Outside: shown − true reaction time" + load, formatMs(shownMinusTrue.median()),
-              formatMs(distance.percentile(0.95)) + " (p95 of |shown − true|), " +
-                  formatMs(distance.maximum()) + " (max)",
+    const std::string load = arguments->busyCore ? ", one core kept busy" : "";
+    ResultRow{"Outside: shown − true reaction time" + load,
+              formatMs(result.shownMinusTrue.median()),
+              formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
+                  formatMs(result.distance.maximum()) + " (max)",
               "median within ±0.3 ms, p95 ≤ 1.0 ms",
-              std::to_string(shownMinusTrue.size()) + " trials after " +
-                  std::to_string(WarmUpTrials) +
-                  " warm-up ones; the built zask as its own process, the XTest space bar from "
-                  "this process's connection 150–350 ms after the yellow centre pixel was seen "
-                  "in the screen file, the shown time read off the screen's time panel" +
-                  (busyCore ? "; a busy loop in a process of its own, not pinned" : "") + "; " +
-                  std::to_string(heldOff) +
-                  " trials not counted, their watcher held off the processor for over 1 ms "
-                  "before it saw the target; the shown time was the span between the server's "
-                  "two stamps in " +
-                  std::to_string(shownIsStampSpan) + " of them"}
+              OutsideTrials::howTaken(result, arguments->busyCore) +
+                  "; the built zask as its own process, the shown time read off the screen's "
+                  "time panel; it was the span between the server's two stamps in " +
+                  std::to_string(result.shownIsStampSpan) + " of the counted trials"}
         .print();
-    ResultRow{"  of it, input: XTest press flushed → the press's server stamp" + load,
-              formatMs(inputPart.median()), formatP95AndMaxMs(inputPart), "",
-              "the same trials, the press's time stamp as this process hears it beside the "
-              "program, against CLOCK_MONOTONIC before XFlush: the X server's time to take the "
-              "press in, less the millisecond's rounding (0.5 ms on average)"}
-        .print();
-    ResultRow{"  of it, display: the drawing's server stamp → yellow seen" + load,
-              formatMs(displayPart.median()), formatP95AndMaxMs(displayPart), "",
-              "the same trials, the stamp of the property change the program queues ahead of "
-              "the target's drawing, heard beside the program, to the watcher's reading: the "
-              "X server's drawing after its stamp, plus the millisecond's rounding (0.5 ms on "
-              "average)"}
-        .print();
-    if (failures)
-        std::fprintf(stderr, "outside lag: %d trials gave no reading\n", failures);
-    return failures > trialCount / 10 || int(shownMinusTrue.size()) < trialCount ? 1 : 0;
+    OutsideTrials::printServerParts(result, load);
+    return OutsideTrials::exitCode(result, *arguments);
 }

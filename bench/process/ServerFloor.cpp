@@ -12,7 +12,7 @@
 //
 //   bench_serverfloor <screen file> [trials] [--busy-core]
 
-#include "BusyCore.h"
+#include "OutsideTrials.h"
 #include "ServerStamps.h"
 
 #include "XTestKeyboard.h"
@@ -51,10 +51,8 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-constexpr int WarmUpTrials = 2;
 constexpr std::int64_t Millisecond = 1'000'000;
 constexpr std::int64_t Second = 1'000 * Millisecond;
-constexpr std::int64_t LongestWatchGapNs = Millisecond;
 
 // The program's window and target.
 constexpr int WindowWidth = 696;
@@ -62,12 +60,6 @@ constexpr int WindowHeight = 480;
 constexpr int Diameter = 249;
 constexpr unsigned long Ground = 0x3060a0;
 constexpr unsigned long Yellow = 0xffff00;
-
-std::int64_t reactionNs(int trial)
-{
-    return 150 * Millisecond + std::int64_t(trial * 37 % 200) * Millisecond +
-           std::int64_t(trial * 137 % 1000) * 1'000;
-}
 
 // The client: everything below runs in the child process and returns only
 // when the parent ends it.
@@ -219,27 +211,14 @@ private:
     unsigned long m_window = 0;
 };
 
-void pressSpace(XTestKeyboard &keyboard)
-{
-    keyboard.press(XK_space);
-    keyboard.release(XK_space);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2) {
+    const std::optional<OutsideTrials::Arguments> arguments = OutsideTrials::parse(argc, argv);
+    if (!arguments) {
         std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials] [--busy-core]\n", argv[0]);
         return 2;
-    }
-    bool busyCore = false;
-    int trialCount = 100;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--busy-core") == 0)
-            busyCore = true;
-        else
-            trialCount = std::max(1, std::atoi(argv[i]));
     }
     // Forked before this process opens any connection of its own.
     ClientProcess client;
@@ -251,87 +230,26 @@ int main(int argc, char *argv[])
     ServerStamps stamps(client.window());
     sleepForNs(Second / 2);
 
-    std::optional<BusyCore> busy;
-    if (busyCore)
-        busy.emplace();
+    const OutsideTrials trials("server floor", centre, keyboard, stamps);
+    const OutsideTrials::Result result =
+        trials.run(*arguments, [](const ServerStamps::Heard &heard) -> std::optional<int> {
+            if (!heard.press || !heard.drawing)
+                return std::nullopt;
+            return int(*heard.press - *heard.drawing);
+        });
 
-    SampleSet shownMinusTrue, distance, inputPart, displayPart;
-    int failures = 0, heldOff = 0;
-    for (int trial = 0;
-         trial < WarmUpTrials + 2 * trialCount && int(shownMinusTrue.size()) < trialCount;
-         ++trial) {
-        stamps.take();
-        pressSpace(keyboard);
-        if (!centre.waitFor([](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
-                            2 * Second)) {
-            ++failures;
-            continue;
-        }
-        std::int64_t beforePixelsNs = 0;
-        const std::optional<std::int64_t> pixelsNs =
-            centre.waitFor(PixelWatcher::isTargetYellow, 6 * Second, &beforePixelsNs);
-        if (!pixelsNs) {
-            ++failures;
-            std::fprintf(stderr, "server floor: in trial %d the disc never came up\n", trial);
-            continue;
-        }
-        sleepUntilNs(*pixelsNs + reactionNs(trial));
-        const XTestKeyboard::Sent press = keyboard.press(XK_space);
-        sleepForNs(30 * Millisecond);
-        keyboard.release(XK_space);
-        const ServerStamps::Heard heard = stamps.take();
-        if (!heard.press || !heard.drawing) {
-            ++failures;
-            std::fprintf(stderr, "server floor: trial %d heard no stamp\n", trial);
-            continue;
-        }
-        const int shownMs = int(*heard.press - *heard.drawing);
-        const double trueMs = nsToMs(press.flushedNs - *pixelsNs);
-        const double errorMs = shownMs - trueMs;
-        const double inputMs = double(*heard.press) - nsToMs(press.flushedNs);
-        const double displayMs = nsToMs(*pixelsNs) - double(*heard.drawing);
-        std::fprintf(stderr,
-                     "server floor %3d%s: shown %d ms, true %.3f ms, shown−true %+.3f ms; press "
-                     "stamp − flush %+.3f ms, seen − drawing stamp %+.3f ms\n",
-                     trial - WarmUpTrials + 1, trial < WarmUpTrials ? " (warm-up)" : "", shownMs,
-                     trueMs, errorMs, inputMs, displayMs);
-        if (trial < WarmUpTrials)
-            continue;
-        if (*pixelsNs - beforePixelsNs > LongestWatchGapNs) {
-            ++heldOff;
-            continue;
-        }
-        shownMinusTrue.add(errorMs);
-        distance.add(std::fabs(errorMs));
-        inputPart.add(inputMs);
-        displayPart.add(displayMs);
-    }
-    busy.reset();
-
-    const std::string load = busyCore ? ", one core kept busy" : "";
+    const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Floor, bare X client: shown − true reaction time" + load,
-              formatMs(shownMinusTrue.median()),
-              formatMs(distance.percentile(0.95)) + " (p95 of |shown − true|), " +
-                  formatMs(distance.maximum()) + " (max)",
+              formatMs(result.shownMinusTrue.median()),
+              formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
+                  formatMs(result.distance.maximum()) + " (max)",
               "(for scale)",
-              std::to_string(shownMinusTrue.size()) + " trials after " +
-                  std::to_string(WarmUpTrials) +
-                  " warm-up ones, taken as the outside rows are; no Qt and nothing of the "
-                  "program: an Xlib client of its own woken by a timerfd queues the property "
-                  "change and puts a pre-drawn 249-pixel disc through MIT-SHM in one flush, and "
-                  "its shown time is the span of the server's two stamps" +
-                  (busyCore ? "; a busy loop in a process of its own, not pinned" : "") + "; " +
-                  std::to_string(heldOff) + " trials not counted, their watcher held off"}
+              OutsideTrials::howTaken(result, arguments->busyCore) +
+                  "; no Qt and nothing of the program: an Xlib client of its own woken by a "
+                  "timerfd queues the property change and puts a pre-drawn 249-pixel disc "
+                  "through MIT-SHM in one flush, and its shown time is the span of the server's "
+                  "two stamps"}
         .print();
-    ResultRow{"  of it, input: XTest press flushed → the press's server stamp" + load,
-              formatMs(inputPart.median()), formatP95AndMaxMs(inputPart), "",
-              "as in the outside rows"}
-        .print();
-    ResultRow{"  of it, display: the drawing's server stamp → yellow seen" + load,
-              formatMs(displayPart.median()), formatP95AndMaxMs(displayPart), "",
-              "as in the outside rows"}
-        .print();
-    if (failures)
-        std::fprintf(stderr, "server floor: %d trials gave no reading\n", failures);
-    return failures > trialCount / 10 || int(shownMinusTrue.size()) < trialCount ? 1 : 0;
+    OutsideTrials::printServerParts(result, load);
+    return OutsideTrials::exitCode(result, *arguments);
 }
