@@ -36,10 +36,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -58,6 +56,7 @@ constexpr std::int64_t Millisecond = 1'000'000;
 constexpr std::int64_t Second = 1'000 * Millisecond;
 // The longest time a reference is drawn for; a shown time beyond it is unread.
 constexpr int LongestReadableMs = 1999;
+
 struct WindowGeometry
 {
     Window id = 0;
