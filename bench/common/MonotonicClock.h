@@ -8,6 +8,9 @@ namespace zask::bench {
 // Every figure of the benchmarks is taken on CLOCK_MONOTONIC in nanoseconds,
 // the clock the program's own ticks come from, so readings taken in different
 // threads and processes can be subtracted from one another.
+inline constexpr std::int64_t Millisecond = 1'000'000;
+inline constexpr std::int64_t Second = 1'000 * Millisecond;
+
 inline std::int64_t monotonicNs()
 {
     timespec now{};

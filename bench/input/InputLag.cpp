@@ -15,6 +15,7 @@
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/PixelWait.h"
 #include "bench/common/PixelWatcher.h"
+#include "bench/common/ReactionSchedule.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
 
@@ -36,14 +37,6 @@ using zask::test::XvfbFramebuffer;
 namespace {
 
 constexpr int WarmUpTrials = 2;
-
-// A spread of plausible reaction times, with sub-millisecond parts so the
-// press falls at every phase of the millisecond tick.
-std::int64_t reactionNs(int trial)
-{
-    return 150'000'000 + std::int64_t(trial * 37 % 200) * 1'000'000 +
-           std::int64_t(trial * 137 % 1000) * 1'000;
-}
 
 // How far the engine's millisecond tick lies after a moment taken in
 // nanoseconds on the same clock; the tick wraps, the nanoseconds do not.

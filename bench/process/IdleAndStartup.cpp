@@ -26,8 +26,6 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-constexpr std::int64_t Second = 1'000'000'000;
-constexpr std::int64_t Millisecond = 1'000'000;
 constexpr int StartCount = 5;
 constexpr int ReadyWindows = 5;
 constexpr std::int64_t ReadyWindowNs = 2 * Second;

@@ -52,8 +52,6 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-constexpr std::int64_t Millisecond = 1'000'000;
-constexpr std::int64_t Second = 1'000 * Millisecond;
 // The longest time a reference is drawn for; a shown time beyond it is unread.
 constexpr int LongestReadableMs = 1999;
 

@@ -5,6 +5,7 @@
 #include "XTestKeyboard.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/PixelWatcher.h"
+#include "bench/common/ReactionSchedule.h"
 #include "bench/common/ResultTable.h"
 
 #include <X11/keysym.h>
@@ -19,19 +20,9 @@ namespace zask::bench {
 
 namespace {
 
-constexpr std::int64_t Millisecond = 1'000'000;
-constexpr std::int64_t Second = 1'000 * Millisecond;
 // A trial whose watcher was kept off the processor longer than this before it
 // saw the target does not know when the target came, and is not counted.
 constexpr std::int64_t LongestWatchGapNs = Millisecond;
-
-// 150-350 ms, with sub-millisecond parts so the press falls at every phase of
-// the millisecond tick.
-std::int64_t reactionNs(int trial)
-{
-    return 150 * Millisecond + std::int64_t(trial * 37 % 200) * Millisecond +
-           std::int64_t(trial * 137 % 1000) * 1'000;
-}
 
 } // namespace
 

@@ -50,9 +50,6 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-constexpr std::int64_t Millisecond = 1'000'000;
-constexpr std::int64_t Second = 1'000 * Millisecond;
-
 // The program's window and target.
 constexpr int WindowWidth = 696;
 constexpr int WindowHeight = 480;
