@@ -35,7 +35,7 @@ struct OpenSheet
 
 } // namespace
 
-class CalcExportFaults : public QObject
+class CalcExportFaultsTest : public QObject
 {
     Q_OBJECT
 
@@ -63,32 +63,32 @@ private:
 
 // One profile for all cases, created by the first office start (the slow
 // one); every case starts without an office and ends every office it started.
-void CalcExportFaults::initTestCase()
+void CalcExportFaultsTest::initTestCase()
 {
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
     zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
 }
 
-void CalcExportFaults::cleanupTestCase()
+void CalcExportFaultsTest::cleanupTestCase()
 {
     m_profile.reset();
 }
 
-void CalcExportFaults::init()
+void CalcExportFaultsTest::init()
 {
     QVERIFY(m_profile->officeProcesses().empty());
     m_automation = std::make_unique<zask::AutomationThread>();
     QVERIFY(m_automation->initialized());
 }
 
-void CalcExportFaults::cleanup()
+void CalcExportFaultsTest::cleanup()
 {
     m_automation.reset();
     QVERIFY(m_profile->endOfficeProcesses());
 }
 
-OpenSheet CalcExportFaults::openSheet()
+OpenSheet CalcExportFaultsTest::openSheet()
 {
     OpenSheet open;
     CLSID clsid;
@@ -119,7 +119,7 @@ OpenSheet CalcExportFaults::openSheet()
     return open;
 }
 
-void CalcExportFaults::exportSucceeds()
+void CalcExportFaultsTest::exportSucceeds()
 {
     try {
         zask::exportResults(m_results);
@@ -128,7 +128,7 @@ void CalcExportFaults::exportSucceeds()
     }
 }
 
-void CalcExportFaults::twoExportsGiveTwoDocuments()
+void CalcExportFaultsTest::twoExportsGiveTwoDocuments()
 {
     exportSucceeds();
     exportSucceeds();
@@ -145,7 +145,7 @@ void CalcExportFaults::twoExportsGiveTwoDocuments()
     }
 }
 
-void CalcExportFaults::exportAfterTheOfficeWasKilledStartsItAgain()
+void CalcExportFaultsTest::exportAfterTheOfficeWasKilledStartsItAgain()
 {
     exportSucceeds();
     QVERIFY(m_profile->endOfficeProcesses());
@@ -158,7 +158,7 @@ void CalcExportFaults::exportAfterTheOfficeWasKilledStartsItAgain()
     QCOMPARE(CalcReadBack::cell(documents.front(), 4, 1).number, 234.0);
 }
 
-void CalcExportFaults::officeKilledDuringTheExportIsALostConnection()
+void CalcExportFaultsTest::officeKilledDuringTheExportIsALostConnection()
 {
     {
         OpenSheet open = openSheet();
@@ -175,14 +175,14 @@ void CalcExportFaults::officeKilledDuringTheExportIsALostConnection()
     exportSucceeds();
 }
 
-void CalcExportFaults::documentClosedBeforeTheWritesIsReported_data()
+void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported_data()
 {
     QTest::addColumn<bool>("cellFetchedBeforeClosing");
     QTest::newRow("closed before the cell is fetched") << false;
     QTest::newRow("closed between fetching the cell and writing it") << true;
 }
 
-void CalcExportFaults::documentClosedBeforeTheWritesIsReported()
+void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported()
 {
     QFETCH(bool, cellFetchedBeforeClosing);
     {
@@ -214,5 +214,5 @@ void CalcExportFaults::documentClosedBeforeTheWritesIsReported()
              std::size_t(1));
 }
 
-QTEST_GUILESS_MAIN(CalcExportFaults)
+QTEST_GUILESS_MAIN(CalcExportFaultsTest)
 #include "tst_calcexportfaults.moc"

@@ -43,7 +43,7 @@ void sendToAll(const std::vector<pid_t> &processes, int signal)
 
 } // namespace
 
-class CalcExportHang : public QObject
+class CalcExportHangTest : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<zask::AutomationThread> m_automation;
 };
 
-void CalcExportHang::initTestCase()
+void CalcExportHangTest::initTestCase()
 {
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
@@ -73,7 +73,7 @@ void CalcExportHang::initTestCase()
     QVERIFY(m_automation->initialized());
 }
 
-void CalcExportHang::cleanupTestCase()
+void CalcExportHangTest::cleanupTestCase()
 {
     m_automation.reset();
     // Stopped or not, SIGKILL ends it.
@@ -81,14 +81,14 @@ void CalcExportHang::cleanupTestCase()
     m_profile.reset();
 }
 
-void CalcExportHang::stoppedOfficeEndsTheExportAndTheNextOneWorks_data()
+void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks_data()
 {
     QTest::addColumn<bool>("killed");
     QTest::newRow("office continued") << false;
     QTest::newRow("office killed") << true;
 }
 
-void CalcExportHang::stoppedOfficeEndsTheExportAndTheNextOneWorks()
+void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
 {
     QFETCH(bool, killed);
 
@@ -170,5 +170,5 @@ void CalcExportHang::stoppedOfficeEndsTheExportAndTheNextOneWorks()
     QCOMPARE(harness.messagePanel(), QStringLiteral("result table exported"));
 }
 
-QTEST_MAIN(CalcExportHang)
+QTEST_MAIN(CalcExportHangTest)
 #include "tst_calcexporthang.moc"

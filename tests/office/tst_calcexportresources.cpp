@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using namespace zask::test;
 using zask::ReactionResult;
 
-class CalcExportResources : public QObject
+class CalcExportResourcesTest : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
                                      ReactionResult::measured(512, true)};
 };
 
-void CalcExportResources::initTestCase()
+void CalcExportResourcesTest::initTestCase()
 {
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
@@ -46,14 +46,14 @@ void CalcExportResources::initTestCase()
     QVERIFY(m_automation->initialized());
 }
 
-void CalcExportResources::cleanupTestCase()
+void CalcExportResourcesTest::cleanupTestCase()
 {
     m_automation.reset();
     QVERIFY(m_profile->endOfficeProcesses());
     m_profile.reset();
 }
 
-void CalcExportResources::exportSucceeds()
+void CalcExportResourcesTest::exportSucceeds()
 {
     try {
         zask::exportResults(m_results);
@@ -62,7 +62,7 @@ void CalcExportResources::exportSucceeds()
     }
 }
 
-void CalcExportResources::exportsInARowKeepThreadsAndDescriptors()
+void CalcExportResourcesTest::exportsInARowKeepThreadsAndDescriptors()
 {
     // The bridge's pool keeps an idle thread for incoming calls for two
     // seconds after its last one.
@@ -99,7 +99,7 @@ void CalcExportResources::exportsInARowKeepThreadsAndDescriptors()
     QCOMPARE(descriptorsAfter, descriptors);
 }
 
-void CalcExportResources::theEndedOfficeIsCollected()
+void CalcExportResourcesTest::theEndedOfficeIsCollected()
 {
     if (m_profile->officeProcesses().empty())
         exportSucceeds();
@@ -109,5 +109,5 @@ void CalcExportResources::theEndedOfficeIsCollected()
     QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::zombieChildren().empty(), 5000);
 }
 
-QTEST_GUILESS_MAIN(CalcExportResources)
+QTEST_GUILESS_MAIN(CalcExportResourcesTest)
 #include "tst_calcexportresources.moc"

@@ -22,7 +22,7 @@ using Type = CellContent::Type;
 
 Q_DECLARE_METATYPE(CellContent::Type)
 
-class CalcExportTable : public QObject
+class CalcExportTableTest : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private:
     const zask::ResultList m_resultsBefore = m_results;
 };
 
-void CalcExportTable::initTestCase()
+void CalcExportTableTest::initTestCase()
 {
     m_profile = std::make_unique<OfficeTestProfile>();
     QVERIFY(m_profile->isValid());
@@ -83,7 +83,7 @@ void CalcExportTable::initTestCase()
     openObjectChain();
 }
 
-void CalcExportTable::cleanupTestCase()
+void CalcExportTableTest::cleanupTestCase()
 {
     m_objects.clear();
     m_exported.clear();
@@ -92,7 +92,7 @@ void CalcExportTable::cleanupTestCase()
     m_profile.reset();
 }
 
-void CalcExportTable::openObjectChain()
+void CalcExportTableTest::openObjectChain()
 {
     constexpr WORD getter = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     CLSID clsid;
@@ -122,23 +122,23 @@ void CalcExportTable::openObjectChain()
     m_objects["font"] = std::move(font);
 }
 
-IDispatch *CalcExportTable::object(const QString &name) const
+IDispatch *CalcExportTableTest::object(const QString &name) const
 {
     const auto found = m_objects.find(name);
     return found == m_objects.end() ? nullptr : found->second.get();
 }
 
-void CalcExportTable::exportReturnsNormally()
+void CalcExportTableTest::exportReturnsNormally()
 {
     QVERIFY(m_exportReturned);
 }
 
-void CalcExportTable::exportLeavesOneNewDocument()
+void CalcExportTableTest::exportLeavesOneNewDocument()
 {
     QCOMPARE(m_documentsAfterExport, std::size_t(1));
 }
 
-void CalcExportTable::cellHoldsItsEntry_data()
+void CalcExportTableTest::cellHoldsItsEntry_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
@@ -167,7 +167,7 @@ void CalcExportTable::cellHoldsItsEntry_data()
     QTest::newRow("below the table") << 9 << 1 << Type::Empty << "" << 0.0 << false;
 }
 
-void CalcExportTable::cellHoldsItsEntry()
+void CalcExportTableTest::cellHoldsItsEntry()
 {
     QFETCH(int, row);
     QFETCH(int, column);
@@ -185,7 +185,7 @@ void CalcExportTable::cellHoldsItsEntry()
     QCOMPARE(content.bold, bold);
 }
 
-void CalcExportTable::nothingIsWrittenBeyondTheTable()
+void CalcExportTableTest::nothingIsWrittenBeyondTheTable()
 {
     const auto &document = m_exported;
     QVERIFY(document.is());
@@ -200,7 +200,7 @@ void CalcExportTable::nothingIsWrittenBeyondTheTable()
     }
 }
 
-void CalcExportTable::documentIsShownAndNotSaved()
+void CalcExportTableTest::documentIsShownAndNotSaved()
 {
     const auto &document = m_exported;
     QVERIFY(document.is());
@@ -208,12 +208,12 @@ void CalcExportTable::documentIsShownAndNotSaved()
     QVERIFY(!CalcReadBack::hasBeenSaved(document));
 }
 
-void CalcExportTable::resultListIsOnlyRead()
+void CalcExportTableTest::resultListIsOnlyRead()
 {
     QCOMPARE(m_results, m_resultsBefore);
 }
 
-void CalcExportTable::namesOutsideTheExportAreUnknown_data()
+void CalcExportTableTest::namesOutsideTheExportAreUnknown_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
@@ -242,7 +242,7 @@ void CalcExportTable::namesOutsideTheExportAreUnknown_data()
     }
 }
 
-void CalcExportTable::namesOutsideTheExportAreUnknown()
+void CalcExportTableTest::namesOutsideTheExportAreUnknown()
 {
     QFETCH(QString, object);
     QFETCH(QString, name);
@@ -252,7 +252,7 @@ void CalcExportTable::namesOutsideTheExportAreUnknown()
     QCOMPARE(lookUpMember(this->object(object), name.toStdU16String()), status);
 }
 
-void CalcExportTable::callsOutsideTheExportAreRefused_data()
+void CalcExportTableTest::callsOutsideTheExportAreRefused_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
@@ -289,7 +289,7 @@ void CalcExportTable::callsOutsideTheExportAreRefused_data()
         << "Bold" << put << QVariantList{"yes"} << DISP_E_TYPEMISMATCH;
 }
 
-void CalcExportTable::callsOutsideTheExportAreRefused()
+void CalcExportTableTest::callsOutsideTheExportAreRefused()
 {
     QFETCH(QString, object);
     QFETCH(QString, name);
@@ -319,5 +319,5 @@ void CalcExportTable::callsOutsideTheExportAreRefused()
                  qPrintable(outcome.description));
 }
 
-QTEST_GUILESS_MAIN(CalcExportTable)
+QTEST_GUILESS_MAIN(CalcExportTableTest)
 #include "tst_calcexporttable.moc"

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-class OfficeMessages : public QObject
+class OfficeMessagesTest : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void sourceLocationIsDropped();
 };
 
-void OfficeMessages::sourceLocationIsDropped_data()
+void OfficeMessagesTest::sourceLocationIsDropped_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -35,7 +35,7 @@ void OfficeMessages::sourceLocationIsDropped_data()
                                     << "Tabelle „Blatt1“ fehlt";
 }
 
-void OfficeMessages::sourceLocationIsDropped()
+void OfficeMessagesTest::sourceLocationIsDropped()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
@@ -45,5 +45,5 @@ void OfficeMessages::sourceLocationIsDropped()
     QCOMPARE(QString::fromStdString(zask::userMessage(unoMessage)), shown);
 }
 
-QTEST_GUILESS_MAIN(OfficeMessages)
+QTEST_GUILESS_MAIN(OfficeMessagesTest)
 #include "tst_officemessages.moc"

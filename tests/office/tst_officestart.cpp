@@ -92,7 +92,7 @@ private:
 
 } // namespace
 
-class OfficeStart : public QObject
+class OfficeStartTest : public QObject
 {
     Q_OBJECT
 
@@ -107,14 +107,14 @@ private Q_SLOTS:
     void writeToAVanishedOfficeDoesNotEndTheProgram();
 };
 
-void OfficeStart::initTestCase()
+void OfficeStartTest::initTestCase()
 {
     // The program leaves SIGPIPE as it is by default, and the Calc server
     // ignores it then; QtTest's crash handler would take it for a crash.
     std::signal(SIGPIPE, SIG_DFL);
 }
 
-void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
+void OfficeStartTest::missingOfficeIsReportedAndTheNextExportWorks()
 {
     OfficeTestProfile profile;
     QVERIFY(profile.isValid());
@@ -148,7 +148,7 @@ void OfficeStart::missingOfficeIsReportedAndTheNextExportWorks()
     QVERIFY(profile.endOfficeProcesses());
 }
 
-void OfficeStart::programThatIsNoProgramIsReported()
+void OfficeStartTest::programThatIsNoProgramIsReported()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
@@ -163,7 +163,7 @@ void OfficeStart::programThatIsNoProgramIsReported()
              qPrintable(error));
 }
 
-void OfficeStart::officeEndingWhileStartingIsReported()
+void OfficeStartTest::officeEndingWhileStartingIsReported()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
@@ -174,7 +174,7 @@ void OfficeStart::officeEndingWhileStartingIsReported()
              QStringLiteral("LibreOffice ended while starting (exit status 3)"));
 }
 
-void OfficeStart::officeNotAnsweringInTimeIsReported()
+void OfficeStartTest::officeNotAnsweringInTimeIsReported()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
@@ -186,7 +186,7 @@ void OfficeStart::officeNotAnsweringInTimeIsReported()
     QTRY_VERIFY(fakeOfficeId(directory) > 0);
 }
 
-void OfficeStart::officeIsStartedDetachedOnThePrivatePipe()
+void OfficeStartTest::officeIsStartedDetachedOnThePrivatePipe()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
@@ -232,7 +232,7 @@ void OfficeStart::officeIsStartedDetachedOnThePrivatePipe()
     QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(office)), QStringLiteral("/"));
 }
 
-void OfficeStart::pipeOfAnotherUserIsNotUsed()
+void OfficeStartTest::pipeOfAnotherUserIsNotUsed()
 {
     if (::geteuid() != 0)
         QSKIP("only root can make a pipe that belongs to another user");
@@ -263,7 +263,7 @@ void OfficeStart::pipeOfAnotherUserIsNotUsed()
     QCOMPARE(fakeOfficeId(directory), pid_t(0));
 }
 
-void OfficeStart::writeToAVanishedOfficeDoesNotEndTheProgram()
+void OfficeStartTest::writeToAVanishedOfficeDoesNotEndTheProgram()
 {
     // Any attempt to reach an office sets up the UNO runtime, and with it the
     // program's answer to writes into a pipe whose reader is gone.
@@ -282,5 +282,5 @@ void OfficeStart::writeToAVanishedOfficeDoesNotEndTheProgram()
     QCOMPARE(error, EPIPE);
 }
 
-QTEST_GUILESS_MAIN(OfficeStart)
+QTEST_GUILESS_MAIN(OfficeStartTest)
 #include "tst_officestart.moc"

@@ -17,7 +17,7 @@ using namespace zask::test;
 // The real program, as a native client of weston nested in a private Xvfb
 // (tests/wayland/with-weston.sh): one whole trial pressed through XTest into
 // weston's window and watched in the X server's screen file.
-class WaylandTrial : public QObject
+class WaylandTrialTest : public QObject
 {
     Q_OBJECT
 
@@ -114,7 +114,7 @@ int pixelsOtherThan(const QImage &frame, const QRect &area, QRgb ground)
 
 } // namespace
 
-void WaylandTrial::initTestCase()
+void WaylandTrialTest::initTestCase()
 {
     const QString screenFile = qEnvironmentVariable("ZASK_SCREEN_FILE");
     QVERIFY2(!screenFile.isEmpty(), "run me through tests/wayland/with-weston.sh");
@@ -127,7 +127,7 @@ void WaylandTrial::initTestCase()
     }
 }
 
-void WaylandTrial::cleanup()
+void WaylandTrialTest::cleanup()
 {
     if (m_program.state() != QProcess::NotRunning) {
         m_program.kill();
@@ -135,7 +135,7 @@ void WaylandTrial::cleanup()
     }
 }
 
-std::optional<QImage> WaylandTrial::nextStillFrame(const QImage &from, int stillMs,
+std::optional<QImage> WaylandTrialTest::nextStillFrame(const QImage &from, int stillMs,
                                                    int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -160,12 +160,12 @@ std::optional<QImage> WaylandTrial::nextStillFrame(const QImage &from, int still
     return frame;
 }
 
-std::optional<QImage> WaylandTrial::stillFrame(int stillMs, int timeoutMs) const
+std::optional<QImage> WaylandTrialTest::stillFrame(int stillMs, int timeoutMs) const
 {
     return nextStillFrame(QImage(), stillMs, timeoutMs);
 }
 
-void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
+void WaylandTrialTest::saveFrame(const QImage &frame, const char *name) const
 {
     const QString path =
         QDir::current().absoluteFilePath(QStringLiteral("wayland-%1.png").arg(QLatin1String(name)));
@@ -173,7 +173,7 @@ void WaylandTrial::saveFrame(const QImage &frame, const char *name) const
     qInfo("%s: %s", name, qPrintable(path));
 }
 
-void WaylandTrial::oneTrialOnWeston()
+void WaylandTrialTest::oneTrialOnWeston()
 {
     const QImage screen = snapshot(*m_screen);
     // Keys go where the pointer is, as the X server has no focus of its own
@@ -256,5 +256,5 @@ void WaylandTrial::oneTrialOnWeston()
     QCOMPARE(m_program.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(WaylandTrial)
+QTEST_GUILESS_MAIN(WaylandTrialTest)
 #include "tst_waylandtrial.moc"

@@ -15,7 +15,7 @@ using zask::test::SeenBox;
 using zask::test::TrialWindowHarness;
 using State = TrialWindowHarness::State;
 
-class ErrorBox : public QObject
+class ErrorBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private Q_SLOTS:
     void errorInAHandlerShowsTheStopBoxAndTheWindowGoesOn();
 };
 
-void ErrorBox::textGetsAFullStopUnlessItEndsInOneOrLower_data()
+void ErrorBoxTest::textGetsAFullStopUnlessItEndsInOneOrLower_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -49,14 +49,14 @@ void ErrorBox::textGetsAFullStopUnlessItEndsInOneOrLower_data()
         << QStringLiteral("Größe") << QStringLiteral("Größe.");
 }
 
-void ErrorBox::textGetsAFullStopUnlessItEndsInOneOrLower()
+void ErrorBoxTest::textGetsAFullStopUnlessItEndsInOneOrLower()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorReporter::boxText(message), shown);
 }
 
-void ErrorBox::errorInAHandlerShowsTheStopBoxAndTheWindowGoesOn()
+void ErrorBoxTest::errorInAHandlerShowsTheStopBoxAndTheWindowGoesOn()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -87,5 +87,5 @@ void ErrorBox::errorInAHandlerShowsTheStopBoxAndTheWindowGoesOn()
     QVERIFY(harness.timePanel().startsWith(QLatin1Char('-')));
 }
 
-QTEST_MAIN(ErrorBox)
+QTEST_MAIN(ErrorBoxTest)
 #include "tst_errorbox.moc"

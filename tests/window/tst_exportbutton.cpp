@@ -17,7 +17,7 @@ using zask::test::RecordingServer;
 using zask::test::ServerFault;
 using State = TrialWindowHarness::State;
 
-class ExportButton : public QObject
+class ExportButtonTest : public QObject
 {
     Q_OBJECT
 
@@ -134,5 +134,5 @@ private:
     AutomationThread m_automation;
 };
 
-QTEST_MAIN(ExportButton)
+QTEST_MAIN(ExportButtonTest)
 #include "tst_exportbutton.moc"

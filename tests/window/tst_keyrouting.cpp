@@ -18,7 +18,7 @@ void pressOnly(QWidget &window, int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-class KeyRouting : public QObject
+class KeyRoutingTest : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ private Q_SLOTS:
     void keyPressHandsItsTimeStampThrough();
 };
 
-void KeyRouting::keyPressTriggersUnlessDialogNavigation_data()
+void KeyRoutingTest::keyPressTriggersUnlessDialogNavigation_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -68,7 +68,7 @@ void KeyRouting::keyPressTriggersUnlessDialogNavigation_data()
         << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
 }
 
-void KeyRouting::keyPressTriggersUnlessDialogNavigation()
+void KeyRoutingTest::keyPressTriggersUnlessDialogNavigation()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -90,7 +90,7 @@ void KeyRouting::keyPressTriggersUnlessDialogNavigation()
     QCOMPARE(QApplication::focusWidget(), &harness.window);
 }
 
-void KeyRouting::heldKeyTriggersWithEachRepeat()
+void KeyRoutingTest::heldKeyTriggersWithEachRepeat()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -107,7 +107,7 @@ void KeyRouting::heldKeyTriggersWithEachRepeat()
     QCOMPARE(harness.messagePanel(), QStringLiteral("earlier"));
 }
 
-void KeyRouting::escapeTriggersAndThenClosesTheWindow()
+void KeyRoutingTest::escapeTriggersAndThenClosesTheWindow()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -123,7 +123,7 @@ void KeyRouting::escapeTriggersAndThenClosesTheWindow()
     QTRY_VERIFY(!harness.window.isVisible());
 }
 
-void KeyRouting::altF4IsTwoTriggersAndKeepsTheWindow()
+void KeyRoutingTest::altF4IsTwoTriggersAndKeepsTheWindow()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -137,7 +137,7 @@ void KeyRouting::altF4IsTwoTriggersAndKeepsTheWindow()
     QVERIFY(harness.window.isVisible());
 }
 
-void KeyRouting::keysNeverReachShortcuts()
+void KeyRoutingTest::keysNeverReachShortcuts()
 {
     TrialWindowHarness harness;
     QShortcut shortcut(QKeySequence(QStringLiteral("Ctrl+Q")), &harness.window);
@@ -150,7 +150,7 @@ void KeyRouting::keysNeverReachShortcuts()
     QCOMPARE(harness.state(), State::Waiting);
 }
 
-void KeyRouting::keyPressHandsItsTimeStampThrough_data()
+void KeyRoutingTest::keyPressHandsItsTimeStampThrough_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -161,7 +161,7 @@ void KeyRouting::keyPressHandsItsTimeStampThrough_data()
     QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier);
 }
 
-void KeyRouting::keyPressHandsItsTimeStampThrough()
+void KeyRoutingTest::keyPressHandsItsTimeStampThrough()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -181,5 +181,5 @@ void KeyRouting::keyPressHandsItsTimeStampThrough()
     QCOMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
 }
 
-QTEST_MAIN(KeyRouting)
+QTEST_MAIN(KeyRoutingTest)
 #include "tst_keyrouting.moc"

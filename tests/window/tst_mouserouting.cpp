@@ -52,7 +52,7 @@ void press(TrialWindowHarness &harness, Qt::MouseButton button, QPoint at)
 
 Q_DECLARE_METATYPE(Place)
 
-class MouseRouting : public QObject
+class MouseRoutingTest : public QObject
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void pressHandsItsTimeStampThrough();
 };
 
-void MouseRouting::pressTriggersOnlyOnBareSurfaceOrTarget_data()
+void MouseRoutingTest::pressTriggersOnlyOnBareSurfaceOrTarget_data()
 {
     QTest::addColumn<State>("before");
     QTest::addColumn<Place>("place");
@@ -115,7 +115,7 @@ void MouseRouting::pressTriggersOnlyOnBareSurfaceOrTarget_data()
     }
 }
 
-void MouseRouting::pressTriggersOnlyOnBareSurfaceOrTarget()
+void MouseRoutingTest::pressTriggersOnlyOnBareSurfaceOrTarget()
 {
     QFETCH(State, before);
     QFETCH(Place, place);
@@ -136,7 +136,7 @@ void MouseRouting::pressTriggersOnlyOnBareSurfaceOrTarget()
     QCOMPARE(harness.beeper.beeps, 0);
 }
 
-void MouseRouting::toolbarButtonsRunOnlyTheirCommand()
+void MouseRoutingTest::toolbarButtonsRunOnlyTheirCommand()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -162,7 +162,7 @@ void MouseRouting::toolbarButtonsRunOnlyTheirCommand()
     QCOMPARE(harness.state(), State::Result);
 }
 
-void MouseRouting::doubleClickAfterResultArmsAndFalseStarts()
+void MouseRoutingTest::doubleClickAfterResultArmsAndFalseStarts()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -176,7 +176,7 @@ void MouseRouting::doubleClickAfterResultArmsAndFalseStarts()
     QCOMPARE(harness.messagePanel(), QStringLiteral("earlier"));
 }
 
-void MouseRouting::doubleClickOnShownTargetReactsAndArms()
+void MouseRoutingTest::doubleClickOnShownTargetReactsAndArms()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -192,7 +192,7 @@ void MouseRouting::doubleClickOnShownTargetReactsAndArms()
     QCOMPARE(harness.beeper.beeps, 0);
 }
 
-void MouseRouting::wheelDoesNothing()
+void MouseRoutingTest::wheelDoesNothing()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -205,7 +205,7 @@ void MouseRouting::wheelDoesNothing()
     QCOMPARE(harness.state(), State::Ready);
 }
 
-void MouseRouting::pressHandsItsTimeStampThrough_data()
+void MouseRoutingTest::pressHandsItsTimeStampThrough_data()
 {
     QTest::addColumn<QEvent::Type>("type");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -221,7 +221,7 @@ void MouseRouting::pressHandsItsTimeStampThrough_data()
         << QEvent::MouseButtonDblClick << Qt::LeftButton << Place::Target;
 }
 
-void MouseRouting::pressHandsItsTimeStampThrough()
+void MouseRoutingTest::pressHandsItsTimeStampThrough()
 {
     QFETCH(QEvent::Type, type);
     QFETCH(Qt::MouseButton, button);
@@ -244,5 +244,5 @@ void MouseRouting::pressHandsItsTimeStampThrough()
     QCOMPARE(harness.timePanel(), QStringLiteral("0.180 sec"));
 }
 
-QTEST_MAIN(MouseRouting)
+QTEST_MAIN(MouseRoutingTest)
 #include "tst_mouserouting.moc"

@@ -12,7 +12,7 @@ using State = TrialWindowHarness::State;
 
 // On a real X server: the target must be on the screen the moment it is
 // shown, before the event loop has had another turn.
-class TargetOnScreen : public QObject
+class TargetOnScreenTest : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-void TargetOnScreen::shownTargetIsOnScreenAtOnce()
+void TargetOnScreenTest::shownTargetIsOnScreenAtOnce()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -75,7 +75,7 @@ void TargetOnScreen::shownTargetIsOnScreenAtOnce()
     QCOMPARE(pixel({target.right() + 3, centre.y()}), ground);
 }
 
-void TargetOnScreen::serverStampOfTheDrawingBecomesTheStartTick()
+void TargetOnScreenTest::serverStampOfTheDrawingBecomesTheStartTick()
 {
     SetBackTicks ticks;
     zask::test::FakeRandomSource random;
@@ -111,5 +111,5 @@ void TargetOnScreen::serverStampOfTheDrawingBecomesTheStartTick()
     QCOMPARE(window.engine().startTick(), stamped);
 }
 
-QTEST_MAIN(TargetOnScreen)
+QTEST_MAIN(TargetOnScreenTest)
 #include "tst_targetonscreen.moc"

@@ -35,7 +35,7 @@ int barExtent(const QWidget &window)
 
 } // namespace
 
-class WindowLayout : public QObject
+class WindowLayoutTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void timeUsesTheSystemDecimalSeparator();
 };
 
-void WindowLayout::startsCentredOnTheScreenInTheStartState()
+void WindowLayoutTest::startsCentredOnTheScreenInTheStartState()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -75,7 +75,7 @@ void WindowLayout::startsCentredOnTheScreenInTheStartState()
     QCOMPARE(harness.state(), State::Ready);
 }
 
-void WindowLayout::toolbarShowsPicturesOnlyWithTheirHints()
+void WindowLayoutTest::toolbarShowsPicturesOnlyWithTheirHints()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -100,7 +100,7 @@ void WindowLayout::toolbarShowsPicturesOnlyWithTheirHints()
     }
 }
 
-void WindowLayout::componentsSitWhereTheFormPutsThem()
+void WindowLayoutTest::componentsSitWhereTheFormPutsThem()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -127,7 +127,7 @@ void WindowLayout::componentsSitWhereTheFormPutsThem()
     QVERIFY(depth("Shape1") < depth("StatusBar1"));
 }
 
-void WindowLayout::targetIsCentredInTheClientAreaLessTheStatusBar_data()
+void WindowLayoutTest::targetIsCentredInTheClientAreaLessTheStatusBar_data()
 {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<bool>("shown");
@@ -147,7 +147,7 @@ void WindowLayout::targetIsCentredInTheClientAreaLessTheStatusBar_data()
     QTest::newRow("small window, target shown") << QSize(200, 150) << true << true << true;
 }
 
-void WindowLayout::targetIsCentredInTheClientAreaLessTheStatusBar()
+void WindowLayoutTest::targetIsCentredInTheClientAreaLessTheStatusBar()
 {
     QFETCH(QSize, window);
     QFETCH(bool, shown);
@@ -173,12 +173,12 @@ void WindowLayout::targetIsCentredInTheClientAreaLessTheStatusBar()
     QCOMPARE(harness.target().pos(), centred);
 }
 
-void WindowLayout::clientAreaRuleGivesTheSameLayout_data()
+void WindowLayoutTest::clientAreaRuleGivesTheSameLayout_data()
 {
     targetIsCentredInTheClientAreaLessTheStatusBar_data();
 }
 
-void WindowLayout::clientAreaRuleGivesTheSameLayout()
+void WindowLayoutTest::clientAreaRuleGivesTheSameLayout()
 {
     QFETCH(QSize, window);
     QFETCH(bool, shown);
@@ -202,7 +202,7 @@ void WindowLayout::clientAreaRuleGivesTheSameLayout()
              shown ? QSize(origin.x() + Circle, origin.y() + Circle + statusBar) : QSize(0, 0));
 }
 
-void WindowLayout::scrollingReachesTheBottomButNotAboveTheTop()
+void WindowLayoutTest::scrollingReachesTheBottomButNotAboveTheTop()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -223,7 +223,7 @@ void WindowLayout::scrollingReachesTheBottomButNotAboveTheTop()
     QVERIFY(harness.target().y() < top);
 }
 
-void WindowLayout::hidingTheTargetTakesTheScrollBarsAway()
+void WindowLayoutTest::hidingTheTargetTakesTheScrollBarsAway()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -241,7 +241,7 @@ void WindowLayout::hidingTheTargetTakesTheScrollBarsAway()
     QCOMPARE(harness.target().pos(), QPoint((200 - Circle) / 2, (150 - 19 - Circle) / 2));
 }
 
-void WindowLayout::coloursFollowTheSchemeWhileRunning()
+void WindowLayoutTest::coloursFollowTheSchemeWhileRunning()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -268,7 +268,7 @@ void WindowLayout::coloursFollowTheSchemeWhileRunning()
     QCOMPARE(picture.pixelColor(harness.window.width() / 2, 20), face);
 }
 
-void WindowLayout::messageLineIsArialOrItsMetricTwin()
+void WindowLayoutTest::messageLineIsArialOrItsMetricTwin()
 {
     TrialWindowHarness harness;
     const QFontInfo font(harness.messageLine().font());
@@ -279,7 +279,7 @@ void WindowLayout::messageLineIsArialOrItsMetricTwin()
     QCOMPARE(harness.messageLine().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
-void WindowLayout::timeUsesTheSystemDecimalSeparator()
+void WindowLayoutTest::timeUsesTheSystemDecimalSeparator()
 {
     TrialWindowHarness harness;
     QVERIFY(harness.showAndWait());
@@ -289,5 +289,5 @@ void WindowLayout::timeUsesTheSystemDecimalSeparator()
     QCOMPARE(harness.timePanel(), QLatin1Char('0') + point + QStringLiteral("321 sec"));
 }
 
-QTEST_MAIN(WindowLayout)
+QTEST_MAIN(WindowLayoutTest)
 #include "tst_windowlayout.moc"
