@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every benchmark on a private Xvfb of its own and prints one Markdown
 # table of the figures. Builds the benchmarks first if they are not built.
 #   bench/run.sh            (build directory: $ZASK_BUILD_DIR or build/)

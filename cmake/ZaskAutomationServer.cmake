@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Where the automation layer and its registry of classes live, and how a
 # server module is registered in it.
 #

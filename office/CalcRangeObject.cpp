@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "CalcRangeObject.h"
 
 #include "CalcFontObject.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The entry point of the Calc server module, registered as "Excel.Application".
 
 #include "CalcApplicationObject.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Zask's Debian packages, zask and zask-calc, into out/packages/.
 # Run as root on Debian 12: installs what debian/control names as build
 # dependencies (only what is missing), then builds a copy of the source tree

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets everything up, builds, and runs Zask.
 #
 # With a display to show it on, this just opens the window. Without one it

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the scripts that drive Zask on an X server from outside.
 
 # wait_for_colour <x> <y> <#RRGGBB>: waits up to 10 s for the screen's pixel at

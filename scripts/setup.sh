@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs every Debian package Zask needs and builds it into build/.
 # Run as root on Debian 12; safe to run again, it only installs what is missing.
 set -euo pipefail

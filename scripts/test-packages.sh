@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian packages from a clean clone of this repository and checks
 # them as a user would meet them: lintian; zask installed alone with apt-get,
 # its desktop entry and metainfo validated where they are installed, and an

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets everything up, builds, and runs every test: once in the normal build,
 # then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
 # then builds the Debian packages and checks them installed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How far the delay timer's expiry strays from the delay that was drawn, for
 // the window's timer and for Qt's own timers beside it.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // From the start tick, read when the delay runs out, to the target's yellow
 // being in the X server's framebuffer: how long the clock runs before the
 // user can possibly see anything.

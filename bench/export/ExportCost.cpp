@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export's own cost: 1000 results written through the automation layer
 // into the recording server, a stand-in spreadsheet that only writes down
 // what it is asked. What remains is the export, the layer's calls, strings

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reaction time the program shows against the true one: a key is pressed
 // through XTest at a known time after the target's yellow reached the
 // framebuffer, and the shown time (stop tick − start tick) is set against

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The cost of an export into the real LibreOffice Calc: 1000 results through
 // the automation layer and the Calc server, beside a bare UNO loop writing the
 // same cells into a new document of the same office. The difference is what

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program as the user runs it, on a private Xvfb: the time from exec
 // to its first frame in the framebuffer, its CPU use while it idles in the
 // Ready and the Waiting state, and its resident memory.

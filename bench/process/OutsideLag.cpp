@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reaction time the real program shows against the true one, taken from
 // outside it: the built zask runs as a process of its own on the private
 // Xvfb, the space bar is pressed through this process's own XTest connection

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least shown − true reaction time any X client can reach on this X
 // server, measured exactly as the outside benchmark measures the program: a
 // bare Xlib client, no Qt and nothing of the program, runs as a process of its

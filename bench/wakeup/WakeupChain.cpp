@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The machine's own cost of the hops a key press makes before the program can
 // read its stop tick, with no X server and no Qt: four threads, each blocked
 // until the one before it writes, like the typing client, the X server, Qt's

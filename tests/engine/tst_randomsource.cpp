@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The delay's chance as the program draws it: every one of the 300 steps
 // comes up, and none more often than chance allows.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults between LibreOffice and the export: the office going away, the user
 // closing the document; each gives a clear error, and the next export works.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window exporting to a LibreOffice that stops answering mid-export: the
 // export gives up within the office's answer timeout and says why, the window
 // goes on with its results as they were, an export while the office is still

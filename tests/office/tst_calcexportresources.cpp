@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What exports leave behind in the program: nothing once each has ended, and
 // no uncollected office process once the office has ended.
 

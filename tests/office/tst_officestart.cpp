@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reaching LibreOffice: a missing program, an office that ends or never
 // answers while starting, and how the office is started.
 

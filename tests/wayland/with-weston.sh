@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zask maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs one command with a Wayland compositor of its own: weston on its X11
 # backend, nested in a private Xvfb whose screen is kept in a file. The
 # command finds WAYLAND_DISPLAY and XDG_RUNTIME_DIR for its Wayland clients,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads back what an office holds in its spreadsheet documents, from outside
 // the program that wrote them: for checking an export by the installed
 // program, whose office it reaches on that program's pipe.
