@@ -3,7 +3,6 @@
 
 #include "AccessibleFactory.h"
 
-#include "AnnouncementAccessible.h"
 #include "CoolBar.h"
 #include "MessageLineAccessible.h"
 #include "StatusBar.h"
@@ -12,7 +11,6 @@
 #include "TargetShape.h"
 #include "ToolBarAccessible.h"
 #include "ToolButtonAccessible.h"
-#include "TrialAnnouncer.h"
 #include "WindowAccessible.h"
 #include "ufZaskMain.h"
 
@@ -53,8 +51,6 @@ QAccessibleInterface *AccessibleFactory::create(const QString &className, QObjec
 {
     if (!object)
         return nullptr;
-    if (isNamed(className, TrialAnnouncer::staticMetaObject))
-        return new AnnouncementAccessible(static_cast<TrialAnnouncer *>(object));
     if (!object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);

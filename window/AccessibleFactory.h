@@ -13,7 +13,8 @@ namespace zask {
 // What assistive technology is shown of the main window where Qt's own view
 // of a component falls short: the window as a frame, the band's control as a
 // toolbar with named buttons, the status bar with its panels, the message
-// line with its text, the target as a graphic, and the announcements.
+// line with its text and the target as a graphic. The announcements have
+// interfaces of their own (see TrialAnnouncer).
 class AccessibleFactory
 {
 public:

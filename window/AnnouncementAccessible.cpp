@@ -9,40 +9,47 @@
 
 namespace zask {
 
-AnnouncementAccessible::AnnouncementAccessible(TrialAnnouncer *announcer)
-    : QAccessibleObject(announcer)
+AnnouncementAccessible::AnnouncementAccessible(TrialAnnouncer &announcer, int index)
+    : m_announcer(&announcer), m_index(index)
 {
 }
 
-TrialAnnouncer *AnnouncementAccessible::announcer() const
+const QWidget *AnnouncementAccessible::windowWidget() const
 {
-    return static_cast<TrialAnnouncer *>(object());
+    return m_announcer ? qobject_cast<const QWidget *>(m_announcer->parent()) : nullptr;
+}
+
+QWindow *AnnouncementAccessible::window() const
+{
+    const QWidget *window = windowWidget();
+    return window ? window->windowHandle() : nullptr;
 }
 
 QAccessibleInterface *AnnouncementAccessible::parent() const
 {
-    return QAccessible::queryAccessibleInterface(object()->parent());
+    return m_announcer ? QAccessible::queryAccessibleInterface(m_announcer->parent()) : nullptr;
 }
 
 QString AnnouncementAccessible::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Name)
-        return announcer()->announcement();
+    if (t == QAccessible::Name && m_announcer)
+        return m_announcer->notificationText(m_index);
     return {};
 }
 
 QAccessible::State AnnouncementAccessible::state() const
 {
     QAccessible::State state;
-    const auto *window = qobject_cast<const QWidget *>(object()->parent());
-    state.invisible = !announcer()->hasAnnounced() || !window || !window->isVisible();
+    const QWidget *window = windowWidget();
+    state.invisible =
+        !m_announcer || !m_announcer->isLatest(m_index) || !window || !window->isVisible();
     return state;
 }
 
 // It is not drawn; a reader that looks where it is finds the window.
 QRect AnnouncementAccessible::rect() const
 {
-    if (const auto *window = qobject_cast<const QWidget *>(object()->parent()))
+    if (const QWidget *window = windowWidget())
         return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     return {};
 }

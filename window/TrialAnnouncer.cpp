@@ -3,9 +3,9 @@
 
 #include "TrialAnnouncer.h"
 
+#include "AnnouncementAccessible.h"
 #include "TargetShape.h"
 
-#include <QAccessible>
 #include <QMetaObject>
 
 namespace zask {
@@ -13,6 +13,20 @@ namespace zask {
 TrialAnnouncer::TrialAnnouncer(QObject &window) : QObject(&window)
 {
     setObjectName(QStringLiteral("Announcer"));
+    for (int index = 0; index < Notifications; ++index)
+        m_notifications.at(index) =
+            QAccessible::registerAccessibleInterface(new AnnouncementAccessible(*this, index));
+}
+
+TrialAnnouncer::~TrialAnnouncer()
+{
+    for (const QAccessible::Id id : m_notifications)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *TrialAnnouncer::notification(int index) const
+{
+    return QAccessible::accessibleInterface(m_notifications.at(index));
 }
 
 void TrialAnnouncer::say(const QString &text)
@@ -50,18 +64,21 @@ void TrialAnnouncer::flush()
     }
     if (m_pending.isEmpty())
         return;
-    m_announcement = m_pending.join(QLatin1Char('\n'));
+    m_latest = (m_latest + 1) % Notifications;
+    m_texts.at(m_latest) = m_pending.join(QLatin1Char('\n'));
     m_pending.clear();
-    m_announced = true;
+    QAccessibleInterface *latest = notification(m_latest);
+    if (!latest)
+        return;
     // Qt 6.4 has no announcement event (QAccessibleAnnouncementEvent came with
-    // 6.8). What Orca speaks of its own accord is a notification coming up:
-    // on "showing" it reads the notification's name, whether or not anything
-    // has the focus. So the name is set first and then the notification is
-    // shown, once for every announcement; it is never hidden, as Orca would
-    // speak the hiding too.
-    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    // 6.8). What Orca speaks of its own accord, with nothing focused, is a
+    // notification whose showing changes: it reads the notification's name.
+    // So the name is set and the notification shown, once per announcement.
+    // The one shown before is not hidden, as Orca speaks a hiding too; it
+    // only reads as invisible from now on.
+    QAccessibleEvent renamed(latest, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessibleEvent shown(latest, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 

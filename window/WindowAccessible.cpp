@@ -13,29 +13,35 @@ WindowAccessible::WindowAccessible(QWidget *window) : QAccessibleWidget(window, 
 {
 }
 
-QAccessibleInterface *WindowAccessible::announcement() const
+const TrialAnnouncer *WindowAccessible::announcer() const
 {
-    auto *announcer = widget()->findChild<TrialAnnouncer *>(QString(), Qt::FindDirectChildrenOnly);
-    return announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
+    return widget()->findChild<TrialAnnouncer *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 int WindowAccessible::childCount() const
 {
-    return QAccessibleWidget::childCount() + (announcement() ? 1 : 0);
+    return QAccessibleWidget::childCount() + (announcer() ? TrialAnnouncer::Notifications : 0);
 }
 
 QAccessibleInterface *WindowAccessible::child(int index) const
 {
-    const int components = QAccessibleWidget::childCount();
-    if (index == components)
-        return announcement();
-    return QAccessibleWidget::child(index);
+    const int notification = index - QAccessibleWidget::childCount();
+    if (notification < 0)
+        return QAccessibleWidget::child(index);
+    const TrialAnnouncer *announcements = announcer();
+    if (!announcements || notification >= TrialAnnouncer::Notifications)
+        return nullptr;
+    return announcements->notification(notification);
 }
 
 int WindowAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (child && child == announcement())
-        return QAccessibleWidget::childCount();
+    if (const TrialAnnouncer *announcements = child ? announcer() : nullptr) {
+        for (int notification = 0; notification < TrialAnnouncer::Notifications; ++notification) {
+            if (announcements->notification(notification) == child)
+                return QAccessibleWidget::childCount() + notification;
+        }
+    }
     return QAccessibleWidget::indexOfChild(child);
 }
 

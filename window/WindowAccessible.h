@@ -7,8 +7,10 @@
 
 namespace zask {
 
+class TrialAnnouncer;
+
 // The main window: a frame named by its caption, with its components and,
-// last, the notification its announcements come up in.
+// last, the notifications its announcements come up in.
 class WindowAccessible : public QAccessibleWidget
 {
 public:
@@ -19,7 +21,7 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
 
 private:
-    QAccessibleInterface *announcement() const;
+    const TrialAnnouncer *announcer() const;
 };
 
 } // namespace zask

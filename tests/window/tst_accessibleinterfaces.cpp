@@ -195,9 +195,9 @@ void AccessibleInterfacesTest::everyChildKnowsItsPlace()
         }
     }
     // The window; its target, message line, band, status bar, two scroll
-    // bars and notification; the toolbar in the band and its two buttons;
-    // the bar's two panels and size grip.
-    QCOMPARE(visited, 1 + 7 + 1 + 2 + 3);
+    // bars and four notifications; the toolbar in the band and its two
+    // buttons; the bar's two panels and size grip.
+    QCOMPARE(visited, 1 + 10 + 1 + 2 + 3);
     QVERIFY(childWithRole(accessible(m_harness->window), QAccessible::Notification));
 }
 
@@ -280,12 +280,18 @@ void AccessibleInterfacesTest::trialIsAnnouncedAsItHappens()
     QCOMPARE(told().mid(5),
              (QStringList{QStringLiteral("<target hidden>"), QStringLiteral("shooter set.. !")}));
 
-    // A reader that asks afterwards finds the last announcement, shown.
-    QAccessibleInterface *notification =
-        childWithRole(accessible(harness.window), QAccessible::Notification);
-    QVERIFY(notification);
-    QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("shooter set.. !"));
-    QVERIFY(!notification->state().invisible);
+    // A reader that asks afterwards finds the last announcement shown, and
+    // one that lags behind still finds the earlier ones as they were said.
+    QStringList shown;
+    QStringList kept;
+    for (int nth = 0; QAccessibleInterface *notification =
+                          childWithRole(accessible(harness.window), QAccessible::Notification, nth);
+         ++nth) {
+        (notification->state().invisible ? kept : shown) << notification->text(QAccessible::Name);
+    }
+    QCOMPARE(shown, QStringList{QStringLiteral("shooter set.. !")});
+    QVERIFY(kept.contains(QStringLiteral("Zask!")));
+    QVERIFY(kept.contains(QStringLiteral("your 1. action time is -0.250 sec\npress any key")));
 }
 
 void AccessibleInterfacesTest::nothingIsSentInsideTheTimedHandlers()
