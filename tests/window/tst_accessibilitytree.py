@@ -203,8 +203,17 @@ def main():
         print("events of one trial, as the bus told them:")
         for event in listener.events[start:]:
             print("  %-7s %-12s %-8r %r" % (event[0], event[1], event[3], event[2]))
+
+        # Escape ends the program the ordinary way, with its own clean-up.
+        subprocess.run([XDOTOOL, "key", "Escape"], check=True)
+        try:
+            status = program.wait(timeout=BOUND)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end on Escape")
+        check(status == 0, "the program ended with status %d" % status)
     finally:
-        program.terminate()
+        if program.poll() is None:
+            program.terminate()
         try:
             program.wait(timeout=BOUND)
         except subprocess.TimeoutExpired:
