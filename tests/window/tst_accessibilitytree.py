@@ -68,7 +68,9 @@ class Listener:
                 if matches(self.events[index]):
                     return index
             if time.monotonic() > deadline:
-                raise Failure("no %s within %.0f s; events: %r" % (what, BOUND, self.events[start:]))
+                raise Failure(
+                    "no %s within %.0f s; events: %r" % (what, BOUND, self.events[start:])
+                )
             context.iteration(True)
 
     def wait_until(self, what, condition):
@@ -88,6 +90,10 @@ def announced(text):
     return matches
 
 
+def said(text):
+    return announced(lambda name: name == text)
+
+
 def target_showing(shown):
     def matches(event):
         kind, role, name, detail = event
@@ -98,7 +104,9 @@ def target_showing(shown):
 
 def find(root, role, name=None):
     found = pyatspi.findDescendant(
-        root, lambda a: a.getRoleName() == role and (name is None or a.name == name), breadth_first=True
+        root,
+        lambda a: a.getRoleName() == role and (name is None or a.name == name),
+        breadth_first=True,
     )
     check(found is not None, "no %s %r in the tree" % (role, name))
     return found
@@ -142,7 +150,10 @@ def check_tree(app):
     buttons = [toolbar.getChildAtIndex(i) for i in range(toolbar.childCount)]
     check(
         [(b.getRoleName(), b.name) for b in buttons]
-        == [("push button", "export results to MS-Excel"), ("push button", "clear shooting results")],
+        == [
+            ("push button", "export results to MS-Excel"),
+            ("push button", "clear shooting results"),
+        ],
         "toolbar buttons: %r" % [(b.getRoleName(), b.name) for b in buttons],
     )
     status = find(frame, "status bar")
@@ -171,23 +182,26 @@ def main():
 
         start = len(listener.events)
         click(*surface)
-        armed = listener.wait_for("announcement of the armed trial", announced(lambda n: n == "shooter set.. !"), start)
+        armed = listener.wait_for("the armed trial", said("shooter set.. !"), start)
         click(*surface)
-        early = listener.wait_for("announcement of the false start", announced(lambda n: n == "earlier"), armed + 1)
-        shown = listener.wait_for("target coming up", target_showing(True), early + 1)
+        early = listener.wait_for("the false start", said("earlier"), armed + 1)
+        shown = listener.wait_for("the target coming up", target_showing(True), early + 1)
         check(showing(target), "the target is not showing once it came up")
-        listener.wait_for("announcement of the target", announced(lambda n: n == "Zask!"), shown + 1)
+        listener.wait_for("the target's announcement", said("Zask!"), shown + 1)
         click(*surface)
         result = listener.wait_for(
-            "announcement of the result",
-            announced(lambda n: n.startswith("your 1. action time is -") and n.endswith(" sec\npress any key")),
+            "the result",
+            announced(
+                lambda n: n.startswith("your 1. action time is -")
+                and n.endswith(" sec\npress any key")
+            ),
             shown + 1,
         )
         check(text_of(panels[1]) == "press any key", "message panel reads %r" % text_of(panels[1]))
         check(text_of(panels[0]).endswith(" sec"), "time panel reads %r" % text_of(panels[0]))
         click(*surface)
         hidden = listener.wait_for("target going", target_showing(False), result + 1)
-        listener.wait_for("announcement of the next trial", announced(lambda n: n == "shooter set.. !"), hidden + 1)
+        listener.wait_for("the next trial", said("shooter set.. !"), hidden + 1)
         check(not showing(target), "the target is showing after it went")
 
         # The clear button, pressed as a reader presses it.
@@ -197,7 +211,7 @@ def main():
         check("Press" in names, "the clear button's actions: %r" % names)
         before = len(listener.events)
         action.doAction(names.index("Press"))
-        listener.wait_for("announcement of the cleared table", announced(lambda n: n == "result table clean"), before)
+        listener.wait_for("the cleared table", said("result table clean"), before)
         check(text_of(line) == "", "the message line reads %r after clearing" % text_of(line))
 
         print("events of one trial, as the bus told them:")
