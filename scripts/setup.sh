@@ -22,6 +22,10 @@ packages=(
     # a Wayland compositor, nested in Xvfb, and Qt's Wayland plugin for the
     # trial on Wayland
     weston qt6-wayland
+    # the accessibility bus of the tests in their own D-Bus session, read as a
+    # screen reader reads it; Qt's private side switches its accessibility on
+    # for the tests on the offscreen platform
+    dbus at-spi2-core python3-pyatspi qt6-base-private-dev
 )
 
 missing=()

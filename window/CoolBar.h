@@ -22,6 +22,7 @@ public:
     explicit CoolBar(QWidget *parent = nullptr);
 
     void setBandControl(QWidget *control);
+    QWidget *bandControl() const { return m_bandControl; }
     QSize sizeHint() const override;
 
 protected:

@@ -34,6 +34,7 @@ void StatusBar::setPanelText(Panel panel, const QString &text)
         return;
     m_texts.at(panel) = text;
     update(panelRect(panel));
+    Q_EMIT panelTextChanged(panel);
 }
 
 QRect StatusBar::panelRect(Panel panel) const

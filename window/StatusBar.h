@@ -35,6 +35,9 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    void panelTextChanged(zask::StatusBar::Panel panel);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -3,6 +3,7 @@
 
 #include "ufZaskMain.h"
 
+#include "AccessibleFactory.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
@@ -50,7 +51,8 @@ quint32 eventTick(const QInputEvent &event)
 
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
-      m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this)
+      m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this),
+      m_announcer(*this)
 {
     setUpComponents();
 }
@@ -59,6 +61,7 @@ TfmZaskzask::~TfmZaskzask() = default;
 
 void TfmZaskzask::setUpComponents()
 {
+    AccessibleFactory::install();
     m_ui->setupUi(this);
 
     // Colours. Qt's palette has no role for the desktop behind the windows, on
@@ -192,10 +195,14 @@ void TfmZaskzask::tbClearResultClick()
 void TfmZaskzask::setMessageLineText(const QString &text)
 {
     m_ui->LblTimeCount->setText(text);
+    if (!m_ui->LblTimeCount->isHidden())
+        m_announcer.say(text);
 }
 
 void TfmZaskzask::setMessageLineVisible(bool visible)
 {
+    if (visible && m_ui->LblTimeCount->isHidden())
+        m_announcer.say(m_ui->LblTimeCount->text());
     m_ui->LblTimeCount->setVisible(visible);
 }
 
@@ -214,6 +221,7 @@ void TfmZaskzask::setTargetVisible(bool visible)
         // is already running. Only the target's own rectangle is painted.
         m_ui->Shape1->repaint();
     }
+    m_announcer.targetDrawn(*m_ui->Shape1);
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
@@ -229,6 +237,7 @@ QString TfmZaskzask::timePanelText() const
 void TfmZaskzask::setMessagePanelText(const QString &text)
 {
     m_ui->StatusBar1->setPanelText(StatusBar::MessagePanel, text);
+    m_announcer.say(text);
 }
 
 void TfmZaskzask::setTimerInterval(int milliseconds)

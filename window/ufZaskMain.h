@@ -6,6 +6,7 @@
 #include "DrawingStamp.h"
 #include "ErrorReporter.h"
 #include "ImageList.h"
+#include "TrialAnnouncer.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
@@ -99,6 +100,7 @@ private:
     ErrorReporter m_errors;
     TrialEngine m_engine;
     DrawingStamp m_drawingStamp;
+    TrialAnnouncer m_announcer;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;

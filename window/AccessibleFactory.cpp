@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "AccessibleFactory.h"
+
+#include "CoolBar.h"
+#include "MessageLineAccessible.h"
+#include "StatusBar.h"
+#include "StatusBarAccessible.h"
+#include "TargetAccessible.h"
+#include "TargetShape.h"
+#include "ToolBarAccessible.h"
+#include "ToolButtonAccessible.h"
+#include "WindowAccessible.h"
+#include "ufZaskMain.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QToolButton>
+
+namespace zask {
+
+namespace {
+
+bool isNamed(const QString &className, const QMetaObject &type)
+{
+    return className == QLatin1String(type.className());
+}
+
+// The band's control is the toolbar.
+bool isToolBar(const QWidget *widget)
+{
+    const auto *band = widget ? qobject_cast<const CoolBar *>(widget->parentWidget()) : nullptr;
+    return band && band->bandControl() == widget;
+}
+
+} // namespace
+
+void AccessibleFactory::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // Factories installed later are asked first, so this one comes before
+    // the widgets' own that QApplication installs.
+    QAccessible::installFactory(&AccessibleFactory::create);
+}
+
+QAccessibleInterface *AccessibleFactory::create(const QString &className, QObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (!object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (isNamed(className, TfmZaskzask::staticMetaObject))
+        return new WindowAccessible(widget);
+    if (isNamed(className, TargetShape::staticMetaObject))
+        return new TargetAccessible(static_cast<TargetShape *>(widget));
+    if (isNamed(className, StatusBar::staticMetaObject))
+        return new StatusBarAccessible(static_cast<StatusBar *>(widget));
+    if (isNamed(className, QWidget::staticMetaObject) && isToolBar(widget))
+        return new ToolBarAccessible(widget);
+    if (isNamed(className, QToolButton::staticMetaObject) && isToolBar(widget->parentWidget()))
+        return new ToolButtonAccessible(static_cast<QToolButton *>(widget));
+    if (isNamed(className, QLabel::staticMetaObject) &&
+        qobject_cast<const TfmZaskzask *>(widget->parentWidget()))
+        return new MessageLineAccessible(static_cast<QLabel *>(widget));
+    return nullptr;
+}
+
+} // namespace zask
