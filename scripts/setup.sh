@@ -22,6 +22,10 @@ packages=(
     # a Wayland compositor, nested in Xvfb, and Qt's Wayland plugin for the
     # trial on Wayland
     weston qt6-wayland
+    # the false-start sound: the desktop's sound theme and libcanberra's
+    # PulseAudio backend, and for its test a private PulseAudio server, its
+    # recorder and pactl, and a private D-Bus session
+    sound-theme-freedesktop libcanberra-pulse pulseaudio pulseaudio-utils dbus-daemon
 )
 
 missing=()
