@@ -121,8 +121,8 @@ private:
     struct Sound
     {
         const char *eventId;
-        // The sound's file where it is not the theme's; for the program's own
-        // sound, which is missing when its file is not known.
+        // The file of a sound that is not the theme's; the program's own
+        // sound is missing where its file is not known.
         std::string file;
         bool needsFile;
 
