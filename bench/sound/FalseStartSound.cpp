@@ -60,6 +60,17 @@ struct Heard
     int failures = 0;
 };
 
+// A run's folder, gone with the run however it ends.
+struct RunFolder
+{
+    std::filesystem::path path;
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 void setVariable(const std::string &pair)
 {
     const std::size_t equals = pair.find('=');
@@ -75,26 +86,26 @@ void runProgram(const std::string &program, bool withTheme, int count, const Pix
     char pattern[] = "/tmp/zask-bench-sound.XXXXXX";
     if (!::mkdtemp(pattern))
         throw std::runtime_error("cannot make a folder for the run");
-    const std::filesystem::path work(pattern);
+    const RunFolder folder{pattern};
+    const std::filesystem::path &work = folder.path;
     const std::filesystem::path home = work / "home";
     const std::filesystem::path emptyData = work / "share";
     std::filesystem::create_directories(home);
     std::filesystem::create_directories(emptyData);
+    // The program gets this process's environment.
+    setVariable("HOME=" + home.string());
+    setVariable("XDG_CACHE_HOME=" + (home / ".cache").string());
+    setVariable("XDG_CONFIG_HOME=" + (home / ".config").string());
+    setVariable("XDG_DATA_HOME=" + (home / ".local/share").string());
+    setVariable("XDG_DATA_DIRS=" +
+                (withTheme ? std::string("/usr/local/share:/usr/share") : emptyData.string()));
     {
         PrivateSoundServer server((work / "sound").string());
+        for (const std::string &variable : server.clientEnvironment())
+            setVariable(variable);
         MonitorRecorder recorder(server);
         if (!recorder.waitUntilRecording(10 * Second))
             throw std::runtime_error("the monitor's recording never started");
-
-        // The program gets this process's environment.
-        setVariable("HOME=" + home.string());
-        setVariable("XDG_CACHE_HOME=" + (home / ".cache").string());
-        setVariable("XDG_CONFIG_HOME=" + (home / ".config").string());
-        setVariable("XDG_DATA_HOME=" + (home / ".local/share").string());
-        setVariable("XDG_DATA_DIRS=" +
-                    (withTheme ? std::string("/usr/local/share:/usr/share") : emptyData.string()));
-        for (const std::string &variable : server.clientEnvironment())
-            setVariable(variable);
 
         ChildProgram zask(program);
         std::optional<ProgramWindow> window;
@@ -139,7 +150,6 @@ void runProgram(const std::string &program, bool withTheme, int count, const Pix
         }
         zask.end();
     }
-    std::filesystem::remove_all(work);
 }
 
 void printRows(const Heard &heard, const std::string &sound, int runs, int count)

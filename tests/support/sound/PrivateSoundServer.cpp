@@ -107,7 +107,10 @@ PrivateSoundServer::~PrivateSoundServer() = default;
 
 std::vector<std::string> PrivateSoundServer::clientEnvironment() const
 {
-    return {"PULSE_SERVER=" + m_address, "PULSE_CLIENTCONFIG=" + m_clientConfig};
+    // The cookie a client keeps is its own too: without one named, libpulse
+    // makes one in the home folder of whoever runs the client.
+    return {"PULSE_SERVER=" + m_address, "PULSE_CLIENTCONFIG=" + m_clientConfig,
+            "PULSE_COOKIE=" + m_folder + "/client-cookie"};
 }
 
 std::vector<std::string> PrivateSoundServer::cachedSamples() const

@@ -29,7 +29,8 @@ public:
     // "unix:<socket>"
     const std::string &address() const { return m_address; }
     // NAME=value pairs that send a client here and only here: the server's
-    // address, and a client configuration that never starts a server.
+    // address, a client configuration that never starts a server, and a
+    // cookie file in the server's folder.
     std::vector<std::string> clientEnvironment() const;
 
     // The null sink's monitor, which hears everything played.
