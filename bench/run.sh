@@ -121,6 +121,15 @@ if [[ -x "$bin/bench_serverfloor" ]]; then
     run "server floor, one core busy" 900 "$bin/bench_serverfloor" "$screen_file" 100 --busy-core
 fi
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
+
+# --- The false start heard ---------------------------------------------------
+# The real program beside a private PulseAudio server of its own, in a private
+# D-Bus session: 3 runs of 20 false starts with the theme's alert and 3 with
+# the program's own sound, about three minutes.
+if [[ -x "$bin/bench_falsestartsound" ]]; then
+    run "false start sound" 600 dbus-run-session -- "$bin/bench_falsestartsound" "$screen_file" 20 3
+fi
+# -----------------------------------------------------------------------------
 if [[ -x "$bin/bench_export" ]]; then
     run "export, recording server" 60 "$bin/bench_export" 7
 fi

@@ -26,6 +26,10 @@ packages=(
     # screen reader reads it; Qt's private side switches its accessibility on
     # for the tests on the offscreen platform
     dbus at-spi2-core python3-pyatspi qt6-base-private-dev
+    # the false-start sound: the desktop's sound theme and libcanberra's
+    # PulseAudio backend, and for its test a private PulseAudio server, its
+    # recorder and pactl, and a private D-Bus session
+    sound-theme-freedesktop libcanberra-pulse pulseaudio pulseaudio-utils dbus-daemon
 )
 
 missing=()

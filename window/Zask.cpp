@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "automation/AutomationThread.h"
+#include "window/FirstFrameWatch.h"
 #include "window/RealTrialDevices.h"
 #include "window/ufZaskMain.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
         // kept until the window is gone.
         zask::RealTrialDevices devices;
         zask::TfmZaskzask fmZaskzask(devices.ticks, devices.random, devices.beeper);
+        zask::FirstFrameWatch warmUp(fmZaskzask, [&devices] { devices.beeper.warmUp(); });
         fmZaskzask.show();
         return QApplication::exec();
     } catch (const std::exception &error) {
