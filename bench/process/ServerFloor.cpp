@@ -42,10 +42,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -76,10 +78,13 @@ ProgramLook learnProgramLook(const XvfbFramebuffer &screen)
     const PixelWatcher centre(screen, centreX, centreY);
     XTestKeyboard keyboard;
     keyboard.movePointerTo(centreX - PixelWatcher::PointerOffTarget, centreY);
+    const std::uint32_t emptyScreen = centre.current();
     ChildProgram zask(ZASK_EXECUTABLE);
     const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
-    if (!window)
+    if (!window ||
+        !centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 20 * Second))
         throw std::runtime_error("the program's window never came up");
+    // Past its first frames.
     sleepForNs(Second);
     ProgramLook look;
     look.window = *window;
@@ -104,6 +109,10 @@ ProgramLook learnProgramLook(const XvfbFramebuffer &screen)
     look.targetY = top - window->y;
     look.targetWidth = right - left + 1;
     look.targetHeight = bottom - top + 1;
+    if (look.targetX <= 0 || look.targetY <= 0 ||
+        look.targetX + look.targetWidth >= window->width ||
+        look.targetY + look.targetHeight >= window->height)
+        throw std::runtime_error("the target does not lie inside the program's window");
     look.pixels.reserve(std::size_t(window->width) * window->height);
     for (int y = 0; y < window->height; ++y) {
         for (int x = 0; x < window->width; ++x)
@@ -129,8 +138,10 @@ public:
     BareTrialClient(const ProgramLook &look, int readyPipe) : m_look(look)
     {
         m_display = XOpenDisplay(nullptr);
-        if (!m_display || !XShmQueryExtension(m_display))
-            std::_Exit(3);
+        if (!m_display)
+            fail("cannot open the X display");
+        if (!XShmQueryExtension(m_display))
+            fail("the X server has no MIT-SHM");
         const int screen = DefaultScreen(m_display);
         const ProgramWindow &window = m_look.window;
         m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), window.x, window.y,
@@ -143,7 +154,7 @@ public:
         XSync(m_display, False);
         const unsigned long id = m_window;
         if (::write(readyPipe, &id, sizeof id) != sizeof id)
-            std::_Exit(3);
+            fail("cannot tell the parent its window");
         ::close(readyPipe);
         m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     }
@@ -193,6 +204,12 @@ public:
     }
 
 private:
+    [[noreturn]] static void fail(const char *what)
+    {
+        std::fprintf(stderr, "server floor, bare client: %s (%s)\n", what, std::strerror(errno));
+        std::_Exit(3);
+    }
+
     void createImage(int screen)
     {
         const int width = m_look.window.width, height = m_look.window.height;
@@ -200,7 +217,7 @@ private:
                                   DefaultDepth(m_display, screen), ZPixmap, nullptr, &m_shm, width,
                                   height);
         if (!m_image)
-            std::_Exit(3);
+            fail("cannot make the shared image");
         m_shm.shmid =
             ::shmget(IPC_PRIVATE, std::size_t(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
         m_shm.shmaddr = m_image->data = static_cast<char *>(::shmat(m_shm.shmid, nullptr, 0));
