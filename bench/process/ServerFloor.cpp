@@ -70,13 +70,11 @@ struct ProgramLook
     int targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
 };
 
-// One trial of the real program, read off the screen. Every X connection it
-// opens is closed again before it returns, so the client can be forked.
-ProgramLook learnProgramLook(const XvfbFramebuffer &screen)
+// One trial of the real program, read off the screen.
+ProgramLook learnProgramLook(const XvfbFramebuffer &screen, XTestKeyboard &keyboard)
 {
     const int centreX = screen.width() / 2, centreY = screen.height() / 2;
     const PixelWatcher centre(screen, centreX, centreY);
-    XTestKeyboard keyboard;
     keyboard.movePointerTo(centreX - PixelWatcher::PointerOffTarget, centreY);
     const std::uint32_t emptyScreen = centre.current();
     ChildProgram zask(ZASK_EXECUTABLE);
@@ -295,11 +293,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const XvfbFramebuffer screen(argv[1]);
-    const ProgramLook look = learnProgramLook(screen);
-    // Forked while this process holds no connection of its own.
+    // Its connection stays open across the fork, and the client never
+    // touches it: with no client left once the program has gone, an X
+    // server without -noreset resets just as the bare client connects.
+    XTestKeyboard keyboard;
+    const ProgramLook look = learnProgramLook(screen, keyboard);
     ClientProcess client(look);
     const PixelWatcher centre(screen, screen.width() / 2, screen.height() / 2);
-    XTestKeyboard keyboard;
     keyboard.movePointerTo(screen.width() / 2 - PixelWatcher::PointerOffTarget,
                            screen.height() / 2);
     ServerStamps stamps(client.window());
