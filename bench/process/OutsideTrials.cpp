@@ -94,7 +94,7 @@ OutsideTrials::Run OutsideTrials::run(const Arguments &arguments) const
             std::fprintf(stderr,
                          "%s %d: not counted, the target came some time in the %.3f ms before "
                          "it was seen\n",
-                         name, trial, nsToMs(*pixelsNs - beforePixelsNs));
+                         name, trial + 1, nsToMs(*pixelsNs - beforePixelsNs));
         if (!taken.warmUp && !taken.heldOff)
             ++counted;
         run.trials.push_back(taken);
