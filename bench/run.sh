@@ -51,10 +51,11 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on a pipe, so two
-# runs never meet on one display. It is not reset between the benchmarks,
-# when the last client has gone: each finds it as the one before left it.
+# runs never meet on one display. It resets once the last client has gone,
+# so each benchmark finds it as it started: an office that set the keyboard
+# focus on its own window leaves no focus behind for the next one.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$screen_dir" -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$screen_dir" -nolisten tcp \
     3>"$work/display" 2>>"$log" &
 xvfb_pid=$!
 read -r -t 20 display_number <"$work/display" || {

@@ -164,6 +164,8 @@ int main(int argc, char *argv[])
     ServerStamps stamps(window->id);
     const OutsideTrials trials("outside lag", centre, keyboard, stamps);
     const OutsideTrials::Run run = trials.run(*arguments);
+    if (run.broken)
+        return 1;
 
     // The times the program took, as its export writes them.
     keyboard.movePointerTo(window->exportButtonX(), window->exportButtonY());
