@@ -124,7 +124,8 @@ run "Calc export" 240 "$bin/office/bench_calcexport" 5
 
 minutes=$(((SECONDS - started + 59) / 60))
 commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
+# The table it replaces does not count.
+if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]]; then
     commit="$commit with uncommitted changes"
 fi
 processor="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
