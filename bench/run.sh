@@ -2,23 +2,31 @@
 # SPDX-FileCopyrightText: 2026 Zask maintainers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Runs every benchmark on a private Xvfb of its own and prints one Markdown
-# table of the figures. Builds the benchmarks first if they are not built.
+# Builds the benchmarks, runs them all on a private Xvfb of its own, and
+# writes their table to bench/RESULTS.md (and standard output).
 #   bench/run.sh            (build directory: $ZASK_BUILD_DIR or build/)
-# What the benchmarks say besides their rows goes to bench.log in the build
-# directory's bench/ folder.
+# $ZASK_BENCH_NOTE, when set, goes into the table's header line (say what
+# else ran on the machine). What the benchmarks say besides their rows goes
+# to bench.log in the build directory's bench/ folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
 
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+# The program and its office get a session bus of their own that ends with
+# the run, as on a desktop, so nothing is autolaunched and left behind.
+if [[ -z "${ZASK_BENCH_SESSION:-}" ]] && command -v dbus-run-session >/dev/null; then
+    ZASK_BENCH_SESSION=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
 fi
-# The whole tree: the benchmarks run the program's own window, export and
-# Calc server, and a benchmark left out of this build is skipped below.
-cmake --build "$build" --parallel 2 >&2
 
+# The benchmarks are off in an ordinary build; this build has them.
+configure=(-DZASK_BUILD_BENCH=ON)
+[[ -f "$build/CMakeCache.txt" ]] || configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake -S "$root" -B "$build" "${configure[@]}" >&2
+cmake --build "$build" --target bench --parallel 2 >&2
+
+started=$SECONDS
+load_at_start="$(cut -d' ' -f1 /proc/loadavg)"
 bin="$build/bench"
 log="$bin/bench.log"
 : >"$log"
@@ -26,7 +34,7 @@ log="$bin/bench.log"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zask-bench.XXXXXX")"
 # The screen file lives in memory where it can: the X server's writes into a
 # mapped file on a disk are tracked for write-back, which no real screen's
-# memory is, and that alone raised the display lag's median by 0.3-0.4 ms here.
+# memory is, and that alone raised the display's share by 0.3-0.4 ms here.
 screen_dir="$work"
 if [[ -d /dev/shm && -w /dev/shm ]]; then
     screen_dir="$(mktemp -d /dev/shm/zask-bench.XXXXXX)"
@@ -43,7 +51,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on a pipe, so two
-# runs never meet on one display.
+# runs never meet on one display. It resets once the last client has gone,
+# so each benchmark finds it as it started: an office that set the keyboard
+# focus on its own window leaves no focus behind for the next one.
 mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$screen_dir" -nolisten tcp \
     3>"$work/display" 2>>"$log" &
@@ -55,15 +65,22 @@ read -r -t 20 display_number <"$work/display" || {
 export DISPLAY=":$display_number"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 screen_file="$screen_dir/Xvfb_screen0"
 
 rows=()
 notes=()
-# run <title> <time limit in s> <command...>: keeps the rows the command
-# prints; a failure becomes a row of its own.
+# run <title> <time limit in s> <program> [arguments...]: keeps the rows the
+# program prints; a failure, or a program this build left out, becomes a row
+# of its own.
 run() {
     local title="$1" limit="$2"
     shift 2
+    if [[ ! -x "$1" ]]; then
+        rows+=("| $title | not built | | | $(basename "$1") is left out of this build, see cmake's summary |")
+        return
+    fi
     local out status=0
     echo "== $title" >>"$log"
     out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
@@ -83,67 +100,55 @@ run() {
     fi
 }
 
-# run_on_one_processor <title> <time limit in s> <command...>: as run, with
-# the X server and the command sharing the first processor, so that no hop of
-# the press wakes the other one; the rows say so.
-one_processor="$(taskset -pc "$$" | sed 's/.*: //; s/[,-].*//')"
-run_on_one_processor() {
-    local title="$1" limit="$2" before=${#rows[@]}
-    shift 2
-    local all_processors
-    all_processors="$(taskset -pc "$xvfb_pid" | sed 's/.*: //')"
-    taskset -apc "$one_processor" "$xvfb_pid" >/dev/null
-    run "$title" "$limit" taskset -c "$one_processor" "$@"
-    taskset -apc "$all_processors" "$xvfb_pid" >/dev/null
-    local i
-    for ((i = before; i < ${#rows[@]}; ++i)); do
-        rows[i]="$(sed 's/^| \([^|]*[^ ]\) |/| \1, X server and program on one processor |/' <<<"${rows[i]}")"
-    done
-}
+# One block a row. Trial counts keep the whole run under 15 minutes; why they
+# suffice for the figures is in bench/README.md.
 
-# Four timers wait out each of the 10 drawn delays of up to 4.99 s in turn.
-run "delay accuracy" 240 "$bin/bench_delay" 10
-run "display lag" 90 "$bin/bench_displaylag" "$screen_file" 30
-run "display lag, flushed at once" 60 "$bin/bench_displaylag" "$screen_file" 15 --flush-at-once
-run "input lag" 150 "$bin/bench_inputlag" "$screen_file" 100
-run_on_one_processor "input lag, one processor" 150 "$bin/bench_inputlag" "$screen_file" 100
-run "wake-up chain" 150 "$bin/bench_wakeup" 100
+# Four timers wait out each of the 8 drawn delays of up to 4.99 s in turn.
+run "delay accuracy" 180 "$bin/bench_delay" 8
+
 # The real program as its own process, each trial 2-5 s of delay and a
-# reaction: about seven minutes for the 102 trials of a run.
-if [[ -x "$bin/bench_outsidelag" ]]; then
-    run "outside lag" 900 "$bin/bench_outsidelag" "$screen_file" 100
-    run "outside lag, one core busy" 900 "$bin/bench_outsidelag" "$screen_file" 100 --busy-core
-fi
+# reaction, then its export read back: about two and a half minutes a row.
+run "outside lag" 300 "$bin/bench_outsidelag" "$screen_file" 30
+run "outside lag, one core busy" 300 "$bin/bench_outsidelag" "$screen_file" 30 --busy-core
+
 # The same for a bare X client doing only what the program does for a trial:
-# what this X server leaves to any client, measured in the same hour.
-if [[ -x "$bin/bench_serverfloor" ]]; then
-    run "server floor" 900 "$bin/bench_serverfloor" "$screen_file" 100
-    run "server floor, one core busy" 900 "$bin/bench_serverfloor" "$screen_file" 100 --busy-core
-fi
+# what this X server leaves to any client, measured in the same run.
+run "server floor" 240 "$bin/bench_serverfloor" "$screen_file" 20
+run "server floor, one core busy" 240 "$bin/bench_serverfloor" "$screen_file" 20 --busy-core
+
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 
-# --- The false start heard ---------------------------------------------------
 # The real program beside a private PulseAudio server of its own, in a private
-# D-Bus session: 3 runs of 20 false starts with the theme's alert and 3 with
-# the program's own sound, about three minutes.
-if [[ -x "$bin/bench_falsestartsound" ]]; then
-    run "false start sound" 600 dbus-run-session -- "$bin/bench_falsestartsound" "$screen_file" 20 3
-fi
-# -----------------------------------------------------------------------------
-if [[ -x "$bin/bench_export" ]]; then
-    run "export, recording server" 60 "$bin/bench_export" 7
-fi
-# The office benchmark, when built, prints rows of the same table.
-if [[ -d "$bin/office" ]]; then
-    while IFS= read -r office; do
-        run "$(basename "$office")" 240 "$office"
-    done < <(find "$bin/office" -maxdepth 1 -type f -perm -u+x -name 'bench*' | sort)
-fi
+# D-Bus session: 2 runs of 20 false starts with the theme's alert and 2 with
+# the program's own sound, about two minutes.
+run "false start sound" 600 "$bin/bench_falsestartsound" "$screen_file" 20 2
 
-echo "| measure | median | max/p95 | target | how taken |"
-echo "| --- | --- | --- | --- | --- |"
-printf '%s\n' "${rows[@]}"
-if ((${#notes[@]})); then
-    echo
-    printf '%s\n' "${notes[@]}"
+run "export, recording server" 60 "$bin/bench_export" 7
+
+run "Calc export" 240 "$bin/office/bench_calcexport" 5
+
+minutes=$(((SECONDS - started + 59) / 60))
+commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+# The table it replaces does not count.
+if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]]; then
+    commit="$commit with uncommitted changes"
 fi
+processor="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+{
+    echo "# Benchmark results"
+    echo
+    echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M') UTC at commit $commit," \
+        "on $(nproc) processors ($processor), Linux $(uname -r), a private Xvfb without a" \
+        "window manager; load average $load_at_start at the start and" \
+        "$(cut -d' ' -f1 /proc/loadavg) at the end${ZASK_BENCH_NOTE:+ ($ZASK_BENCH_NOTE)};" \
+        "the run took $minutes min. What each row measures: \`bench/README.md\`."
+    echo
+    echo "| measure | median | max/p95 | target | how taken |"
+    echo "| --- | --- | --- | --- | --- |"
+    printf '%s\n' "${rows[@]}"
+    if ((${#notes[@]})); then
+        echo
+        printf '%s\n' "${notes[@]}"
+    fi
+} >"$root/bench/RESULTS.md"
+cat "$root/bench/RESULTS.md"

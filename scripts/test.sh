@@ -12,7 +12,7 @@ ZASK_BUILD_DIR="$root/build" bash "$root/scripts/setup.sh"
 ctest --test-dir "$root/build" --output-on-failure --timeout 600
 
 ZASK_BUILD_DIR="$root/build-sanitize" bash "$root/scripts/setup.sh" \
-    -DZASK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DZASK_BUILD_BENCH=OFF
+    -DZASK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0" \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \

@@ -21,14 +21,6 @@ inline std::int64_t monotonicNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// The calling thread's own time on a CPU.
-inline std::int64_t threadCpuNs()
-{
-    timespec used{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-    return std::int64_t(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
-}
-
 inline void sleepUntilNs(std::int64_t deadline)
 {
     timespec at{};

@@ -48,4 +48,23 @@ double SampleSet::percentile(double fraction) const
     return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
+std::pair<double, double> SampleSet::medianInterval() const
+{
+    if (m_values.empty())
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    const std::vector<double> values = sorted();
+    const std::size_t n = values.size();
+    // The largest k with P(Binomial(n, 1/2) < k) at most 2.5 %: the k-th
+    // smallest and the k-th largest sample then bound the median.
+    double below = 0, term = std::pow(0.5, double(n)); // P(X = 0)
+    std::size_t k = 0;
+    while (k < n / 2 && below + term <= 0.025) {
+        below += term;
+        term *= double(n - k) / double(k + 1);
+        ++k;
+    }
+    const std::size_t rank = std::max<std::size_t>(k, 1);
+    return {values[rank - 1], values[n - rank]};
+}
+
 } // namespace zask::bench

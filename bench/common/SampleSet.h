@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace zask::bench {
@@ -21,6 +22,10 @@ public:
     // Nearest rank: the smallest sample that at least `fraction` of all
     // samples do not exceed.
     double percentile(double fraction) const;
+    // The ordered samples that hold the true median between them with at
+    // least 95 % confidence, whatever the distribution (sign test); with
+    // fewer than six samples, the least and the largest.
+    std::pair<double, double> medianInterval() const;
 
 private:
     std::vector<double> sorted() const;

@@ -5,13 +5,12 @@
 // outside it: the built zask runs as a process of its own on the private
 // Xvfb, the space bar is pressed through this process's own XTest connection
 // at a known time after the target's yellow appeared in the server's screen
-// file, and the shown time is read back off the screen: the time panel's
-// pixels are matched against the status bar drawn, by the program's own
-// status bar code, with every time it can show. Nothing of the program runs
-// in this process; the status bar drawn here only serves as the key to what
-// is on the screen. Beside the program, this process also hears the X
-// server's two stamps of each trial, which tell how much of the error is the
-// server's and whether the program showed exactly their span.
+// file, and after the trials the program's own export button writes every
+// time it took into LibreOffice Calc, where they are read back, one for each
+// reaction pressed. Nothing of the program runs in this process. Beside the
+// program, this process also hears the X server's two stamps of each trial,
+// which tell how much of the error is the server's and whether the program
+// took exactly their span.
 //
 //   bench_outsidelag <screen file> [trials] [--busy-core]
 //
@@ -20,6 +19,7 @@
 
 #include "ChildProgram.h"
 #include "OutsideTrials.h"
+#include "ProgramWindow.h"
 #include "ServerStamps.h"
 
 #include "XTestKeyboard.h"
@@ -28,25 +28,16 @@
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "engine/ReactionResult.h"
-#include "engine/TimeFormat.h"
-#include "window/StatusBar.h"
-
-#include <QApplication>
-#include <QImage>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace zask::bench;
@@ -55,138 +46,92 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-// The longest time a reference is drawn for; a shown time beyond it is unread.
-constexpr int LongestReadableMs = 1999;
+// The export's first result row; its first column holds the milliseconds.
+constexpr int FirstResultRow = 4;
 
-struct WindowGeometry
+// What calc_readback prints of the office on `pipe`, or nothing when no
+// office answers there yet.
+std::optional<std::string> readBack(const std::string &pipe, bool close)
 {
-    Window id = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+    // Its complaints while the office is still coming up say nothing.
+    const std::string command = std::string("'") + ZASK_CALC_READBACK + "' '" + pipe + "'" +
+                                (close ? " --close" : " 2>/dev/null");
+    FILE *output = ::popen(command.c_str(), "r");
+    if (!output)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, output)) > 0)
+        text.append(buffer, read);
+    return ::pclose(output) == 0 ? std::optional(text) : std::nullopt;
+}
 
-// The program's mapped top-level window, found by the process id Qt sets on
-// it. No window manager runs, so its position is its place on the screen.
-std::optional<WindowGeometry> findWindowOf(pid_t pid)
+// The exported milliseconds by row, from calc_readback's "<row> <column>
+// <kind> <weight> <text>" lines.
+std::vector<std::optional<int>> exportedTimes(const std::string &cells)
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        throw std::runtime_error("cannot open the X display named by DISPLAY");
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    std::optional<WindowGeometry> found;
-    Window root = 0, parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (pidAtom != None &&
-        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *value = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &value) == Success &&
-                value && items == 1 && format == 32 &&
-                pid_t(*reinterpret_cast<unsigned long *>(value)) == pid) {
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable)
-                    found = WindowGeometry{children[i], attributes.x, attributes.y,
-                                           attributes.width, attributes.height};
-            }
-            if (value)
-                XFree(value);
+    std::vector<std::optional<int>> times;
+    std::size_t start = 0;
+    while (start < cells.size()) {
+        const std::size_t end = cells.find('\n', start);
+        const std::string line = cells.substr(start, end - start);
+        start = end == std::string::npos ? cells.size() : end + 1;
+        int row = 0, column = 0, ms = 0;
+        char weight[16];
+        if (std::sscanf(line.c_str(), "%d %d number %15s %d", &row, &column, weight, &ms) == 4 &&
+            column == 1 && row >= FirstResultRow) {
+            if (times.size() < std::size_t(row - FirstResultRow + 1))
+                times.resize(row - FirstResultRow + 1);
+            times[row - FirstResultRow] = ms;
         }
-        if (children)
-            XFree(children);
     }
-    XCloseDisplay(display);
-    return found;
+    return times;
 }
 
-using Pixels = std::vector<std::uint32_t>;
-
-Pixels pixelsOf(const QImage &image)
+// Whether a live process (not a zombie) listens on `pipe`: the office the
+// program started, as /proc shows it.
+bool officeRunsOn(const std::string &pipe)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Pixels pixels;
-    pixels.reserve(std::size_t(rgb.width()) * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x)
-            pixels.push_back(rgb.pixel(x, y) & 0xffffff);
+    const std::string accept = "pipe,name=" + pipe + ";";
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string arguments((std::istreambuf_iterator<char>(cmdline)),
+                                    std::istreambuf_iterator<char>());
+        if (arguments.find(accept) != std::string::npos)
+            return true;
     }
-    return pixels;
+    return false;
 }
 
-Pixels pixelsOf(const XvfbFramebuffer &screen, const QRect &area)
-{
-    Pixels pixels;
-    pixels.reserve(std::size_t(area.width()) * area.height());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            pixels.push_back(screen.pixel(x, y));
-    }
-    return pixels;
-}
-
-// The program's status bar as it looks with each text: the key to reading
-// the one on the screen.
-class StatusBarKey
+// A home of the run's own, so that the office the program starts makes its
+// profile there and leaves the user's alone.
+class PrivateHome
 {
 public:
-    explicit StatusBarKey(int width)
+    PrivateHome()
     {
-        m_bar.resize(width, m_bar.sizeHint().height());
-        for (int ms = 0; ms <= LongestReadableMs; ++ms) {
-            const QString text =
-                zask::formatReactionTime(zask::ReactionResult::measured(ms, false), '.');
-            m_times.emplace(panel(zask::StatusBar::TimePanel, text), ms);
-        }
-        m_emptyTime = panel(zask::StatusBar::TimePanel, QString());
-        m_reactionTaken = panel(zask::StatusBar::MessagePanel, QStringLiteral("press any key"));
+        std::string path =
+            (std::filesystem::temp_directory_path() / "zask-outside.XXXXXX").string();
+        if (!::mkdtemp(path.data()))
+            throw std::runtime_error("cannot make a home for the program");
+        m_path = path;
+        ::setenv("HOME", m_path.c_str(), 1);
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            ::unsetenv(variable);
     }
-
-    int height() const { return m_bar.height(); }
-    QRect panelRect(zask::StatusBar::Panel which) const { return m_bar.panelRect(which); }
-
-    // The time a time panel shows, or nothing when it shows none of them.
-    std::optional<int> timeShown(const Pixels &pixels) const
+    ~PrivateHome()
     {
-        const auto found = m_times.find(pixels);
-        if (found == m_times.end())
-            return std::nullopt;
-        return found->second;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
     }
-    bool isEmptyTime(const Pixels &pixels) const { return pixels == m_emptyTime; }
-    bool showsReactionTaken(const Pixels &pixels) const { return pixels == m_reactionTaken; }
+    PrivateHome(const PrivateHome &) = delete;
+    PrivateHome &operator=(const PrivateHome &) = delete;
 
 private:
-    Pixels panel(zask::StatusBar::Panel which, const QString &text)
-    {
-        m_bar.setPanelText(zask::StatusBar::TimePanel, QString());
-        m_bar.setPanelText(zask::StatusBar::MessagePanel, QString());
-        m_bar.setPanelText(which, text);
-        return pixelsOf(m_bar.grab(m_bar.panelRect(which)).toImage());
-    }
-
-    zask::StatusBar m_bar;
-    std::map<Pixels, int> m_times;
-    Pixels m_emptyTime;
-    Pixels m_reactionTaken;
+    std::string m_path;
 };
-
-bool waitUntil(const std::function<bool()> &done, std::int64_t timeoutNs)
-{
-    const std::int64_t deadline = monotonicNs() + timeoutNs;
-    while (!done()) {
-        if (monotonicNs() > deadline)
-            return false;
-        sleepForNs(Millisecond);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -197,9 +142,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials] [--busy-core]\n", argv[0]);
         return 2;
     }
-    // The program and the key drawn here must write their times alike.
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    QApplication application(argc, argv);
+    const PrivateHome home;
     const XvfbFramebuffer screen(argv[1]);
     // The window comes up centred on the screen, and the screen's centre lies
     // inside the target's square.
@@ -210,13 +153,7 @@ int main(int argc, char *argv[])
                            screen.height() / 2);
 
     ChildProgram zask(ZASK_EXECUTABLE);
-    std::optional<WindowGeometry> window;
-    waitUntil(
-        [&] {
-            window = findWindowOf(zask.pid());
-            return window.has_value();
-        },
-        20 * Second);
+    const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
     if (!window) {
         std::fprintf(stderr, "outside lag: the program's window never came up\n");
         return 1;
@@ -224,43 +161,40 @@ int main(int argc, char *argv[])
     // Its first frames, fonts and glyph caches.
     sleepForNs(Second);
 
-    const StatusBarKey key(window->width);
-    const int barTop = window->y + window->height - key.height();
-    const auto onScreen = [&](zask::StatusBar::Panel which) {
-        return key.panelRect(which).translated(window->x, barTop);
-    };
-    const QRect timePanel = onScreen(zask::StatusBar::TimePanel);
-    const QRect messagePanel = onScreen(zask::StatusBar::MessagePanel);
-    if (!key.isEmptyTime(pixelsOf(screen, timePanel))) {
-        QImage seen(timePanel.size(), QImage::Format_RGB32);
-        for (int y = 0; y < timePanel.height(); ++y) {
-            for (int x = 0; x < timePanel.width(); ++x)
-                seen.setPixel(x, y, screen.pixel(timePanel.left() + x, timePanel.top() + y));
-        }
-        seen.save(QStringLiteral("outside-lag-time-panel.png"));
-        std::fprintf(stderr,
-                     "outside lag: the empty time panel at %d,%d does not look as drawn here; "
-                     "what is there is in outside-lag-time-panel.png\n",
-                     timePanel.x(), timePanel.y());
+    ServerStamps stamps(window->id);
+    const OutsideTrials trials("outside lag", centre, keyboard, stamps);
+    const OutsideTrials::Run run = trials.run(*arguments);
+    if (run.broken)
+        return 1;
+
+    // The times the program took, as its export writes them.
+    keyboard.movePointerTo(window->exportButtonX(), window->exportButtonY());
+    sleepForNs(300 * Millisecond);
+    keyboard.clickButton(1);
+    const std::string pipe = "zask-calc-" + std::to_string(zask.pid());
+    std::vector<std::optional<int>> shown;
+    const std::int64_t deadline = monotonicNs() + 180 * Second;
+    while (shown.size() < run.trials.size() && monotonicNs() < deadline) {
+        sleepForNs(Second);
+        if (const std::optional<std::string> cells = readBack(pipe, false))
+            shown = exportedTimes(*cells);
+    }
+    readBack(pipe, true);
+    // Its profile lives in the home that goes with this process.
+    const std::int64_t officeDeadline = monotonicNs() + 30 * Second;
+    while (officeRunsOn(pipe) && monotonicNs() < officeDeadline)
+        sleepForNs(100 * Millisecond);
+    if (officeRunsOn(pipe))
+        std::fprintf(stderr, "outside lag: the office on %s did not end\n", pipe.c_str());
+    zask.end();
+    if (shown.size() != run.trials.size()) {
+        // Then no time can be matched to its reaction.
+        std::fprintf(stderr, "outside lag: %zu times exported for %zu reactions\n", shown.size(),
+                     run.trials.size());
         return 1;
     }
 
-    ServerStamps stamps(window->id);
-    const OutsideTrials trials("outside lag", centre, keyboard, stamps);
-    const OutsideTrials::Result result = trials.run(*arguments, [&](const ServerStamps::Heard &) {
-        std::optional<int> shownMs;
-        waitUntil(
-            [&] {
-                if (!key.showsReactionTaken(pixelsOf(screen, messagePanel)))
-                    return false;
-                shownMs = key.timeShown(pixelsOf(screen, timePanel));
-                return shownMs.has_value();
-            },
-            2 * Second);
-        return shownMs;
-    });
-    zask.end();
-
+    const OutsideTrials::Result result = trials.evaluate(run, shown);
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Outside: shown − true reaction time" + load,
               formatMs(result.shownMinusTrue.median()),
@@ -268,10 +202,10 @@ int main(int argc, char *argv[])
                   formatMs(result.distance.maximum()) + " (max)",
               "median within ±0.3 ms, p95 ≤ 1.0 ms",
               OutsideTrials::howTaken(result, arguments->busyCore) +
-                  "; the built zask as its own process, the shown time read off the screen's "
-                  "time panel; it was the span between the server's two stamps in " +
+                  "; the built zask as its own process, its times read back from its own export "
+                  "into Calc; the time was the span between the server's two stamps in " +
                   std::to_string(result.shownIsStampSpan) + " of the counted trials"}
         .print();
     OutsideTrials::printServerParts(result, load);
-    return OutsideTrials::exitCode(result, *arguments);
+    return OutsideTrials::exitCode(run, result, *arguments);
 }

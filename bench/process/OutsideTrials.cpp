@@ -49,67 +49,96 @@ OutsideTrials::OutsideTrials(std::string name, const PixelWatcher &centre,
 {
 }
 
-OutsideTrials::Result OutsideTrials::run(const Arguments &arguments, const ShownTime &shown) const
+OutsideTrials::Run OutsideTrials::run(const Arguments &arguments) const
 {
     std::optional<BusyCore> busy;
     if (arguments.busyCore)
         busy.emplace();
     const char *name = m_name.c_str();
 
-    Result result;
-    // Trials left out are made up for, within limits.
-    for (int trial = 0; trial < WarmUpTrials + 2 * arguments.trialCount &&
-                        int(result.shownMinusTrue.size()) < arguments.trialCount;
-         ++trial) {
+    Run run;
+    int counted = 0;
+    // A quarter more at most, so that a loaded machine cannot stretch the run
+    // without end.
+    const int mostTrials = WarmUpTrials + arguments.trialCount + arguments.trialCount / 4;
+    for (int trial = 0; trial < mostTrials && counted < arguments.trialCount; ++trial) {
         m_stamps.take();
         m_keyboard.press(XK_space); // armed: the target goes
         m_keyboard.release(XK_space);
         if (!m_centre.waitFor([](std::uint32_t rgb) { return !PixelWatcher::isTargetYellow(rgb); },
                               2 * Second)) {
-            ++result.failures;
             std::fprintf(stderr, "%s: trial %d was not armed\n", name, trial);
-            continue;
+            run.broken = true;
+            break;
         }
         std::int64_t beforePixelsNs = 0;
         const std::optional<std::int64_t> pixelsNs =
             m_centre.waitFor(PixelWatcher::isTargetYellow, 6 * Second, &beforePixelsNs);
         if (!pixelsNs) {
-            ++result.failures;
             std::fprintf(stderr, "%s: in trial %d the target never came up\n", name, trial);
-            continue;
+            run.broken = true;
+            break;
         }
         sleepUntilNs(*pixelsNs + reactionNs(trial));
         const test::XTestKeyboard::Sent press = m_keyboard.press(XK_space);
         sleepForNs(30 * Millisecond);
         m_keyboard.release(XK_space);
 
-        const ServerStamps::Heard heard = m_stamps.take();
-        const std::optional<int> shownMs = shown(heard);
-        if (!shownMs) {
-            ++result.failures;
-            std::fprintf(stderr, "%s: trial %d shows no time that can be read\n", name, trial);
+        Trial taken;
+        taken.seenNs = *pixelsNs;
+        taken.pressedNs = press.flushedNs;
+        taken.stamps = m_stamps.take();
+        taken.warmUp = trial < WarmUpTrials;
+        taken.heldOff = *pixelsNs - beforePixelsNs > LongestWatchGapNs;
+        if (taken.heldOff && !taken.warmUp)
+            std::fprintf(stderr,
+                         "%s %d: not counted, the target came some time in the %.3f ms before "
+                         "it was seen\n",
+                         name, trial + 1, nsToMs(*pixelsNs - beforePixelsNs));
+        if (!taken.warmUp && !taken.heldOff)
+            ++counted;
+        run.trials.push_back(taken);
+        // The reaction is taken before the next arming press, which comes
+        // after it on the same connection; the pause keeps the two apart
+        // as a hand would.
+        sleepForNs(50 * Millisecond);
+    }
+    return run;
+}
+
+OutsideTrials::Result OutsideTrials::evaluate(const Run &run,
+                                              const std::vector<std::optional<int>> &shownMs) const
+{
+    const char *name = m_name.c_str();
+    Result result;
+    for (std::size_t i = 0; i < run.trials.size(); ++i) {
+        const Trial &trial = run.trials[i];
+        const std::optional<int> shown = i < shownMs.size() ? shownMs[i] : std::nullopt;
+        if (!shown) {
+            std::fprintf(stderr, "%s %zu: no shown time\n", name, i + 1);
+            if (!trial.warmUp && !trial.heldOff)
+                ++result.unread;
             continue;
         }
-        const double trueMs = nsToMs(press.flushedNs - *pixelsNs);
-        const double errorMs = *shownMs - trueMs;
+        const double trueMs = nsToMs(trial.pressedNs - trial.seenNs);
+        const double errorMs = *shown - trueMs;
+        const ServerStamps::Heard &heard = trial.stamps;
         const bool stamped = heard.press && heard.drawing;
-        const double inputMs = stamped ? double(*heard.press) - nsToMs(press.flushedNs) : 0;
-        const double displayMs = stamped ? nsToMs(*pixelsNs) - double(*heard.drawing) : 0;
-        std::fprintf(stderr, "%s %3d%s: shown %d ms, true %.3f ms, shown−true %+.3f ms", name,
-                     trial - WarmUpTrials + 1, trial < WarmUpTrials ? " (warm-up)" : "", *shownMs,
-                     trueMs, errorMs);
+        // The server's stamps are whole milliseconds of CLOCK_MONOTONIC, the
+        // clock of the flush and the watcher's reading.
+        const double inputMs = stamped ? double(*heard.press) - nsToMs(trial.pressedNs) : 0;
+        const double displayMs = stamped ? nsToMs(trial.seenNs) - double(*heard.drawing) : 0;
+        std::fprintf(stderr, "%s %3zu%s%s: shown %d ms, true %.3f ms, shown−true %+.3f ms", name,
+                     i + 1, trial.warmUp ? " (warm-up)" : "", trial.heldOff ? " (held off)" : "",
+                     *shown, trueMs, errorMs);
         if (stamped)
             std::fprintf(stderr, "; press stamp − flush %+.3f ms, seen − drawing stamp %+.3f ms",
                          inputMs, displayMs);
         std::fputc('\n', stderr);
-        if (trial < WarmUpTrials)
+        if (trial.warmUp)
             continue;
-        if (*pixelsNs - beforePixelsNs > LongestWatchGapNs) {
+        if (trial.heldOff) {
             ++result.heldOff;
-            std::fprintf(stderr,
-                         "%s: not counted, the target came some time in the %.3f ms before it "
-                         "was seen\n",
-                         name, nsToMs(*pixelsNs - beforePixelsNs));
             continue;
         }
         result.shownMinusTrue.add(errorMs);
@@ -117,12 +146,10 @@ OutsideTrials::Result OutsideTrials::run(const Arguments &arguments, const Shown
         if (stamped) {
             result.inputPart.add(inputMs);
             result.displayPart.add(displayMs);
-            if (std::uint32_t(*shownMs) == *heard.press - *heard.drawing)
+            if (std::uint32_t(*shown) == *heard.press - *heard.drawing)
                 ++result.shownIsStampSpan;
         }
     }
-    if (result.failures)
-        std::fprintf(stderr, "%s: %d trials gave no reading\n", name, result.failures);
     return result;
 }
 
@@ -144,6 +171,7 @@ void OutsideTrials::printServerParts(const Result &result, const std::string &lo
 
 std::string OutsideTrials::howTaken(const Result &result, bool busyCore)
 {
+    const auto [low, high] = result.shownMinusTrue.medianInterval();
     return std::to_string(result.shownMinusTrue.size()) + " trials after " +
            std::to_string(WarmUpTrials) +
            " warm-up ones; the XTest space bar from this process's connection 150–350 ms after "
@@ -151,13 +179,16 @@ std::string OutsideTrials::howTaken(const Result &result, bool busyCore)
            (busyCore ? "; a busy loop in a process of its own, not pinned" : "") + "; " +
            std::to_string(result.heldOff) +
            " trials not counted, their watcher held off the processor for over 1 ms before it "
-           "saw the target";
+           "saw the target; the median lies within " +
+           formatMs(low) + " … " + formatMs(high) + " with 95 % confidence (sign test)";
 }
 
-int OutsideTrials::exitCode(const Result &result, const Arguments &arguments)
+int OutsideTrials::exitCode(const Run &run, const Result &result, const Arguments &arguments)
 {
-    return result.failures > arguments.trialCount / 10 ||
-                   int(result.shownMinusTrue.size()) < arguments.trialCount
+    // Fewer than asked for stand in the row's own count; fewer than half is
+    // no longer the measure asked for.
+    return run.broken || result.unread > 0 ||
+                   2 * int(result.shownMinusTrue.size()) < arguments.trialCount
                ? 1
                : 0;
 }

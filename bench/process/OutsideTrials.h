@@ -7,9 +7,10 @@
 
 #include "bench/common/SampleSet.h"
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zask::test {
 class XTestKeyboard;
@@ -30,16 +31,32 @@ class OutsideTrials
 public:
     struct Arguments
     {
-        int trialCount = 100;
+        int trialCount = 40;
         bool busyCore = false;
     };
     // `<screen file> [trials] [--busy-core]`; nothing when the screen file is
     // missing.
     static std::optional<Arguments> parse(int argc, char *argv[]);
 
-    // The time the program shows once it has taken the reaction, given the
-    // server's stamps of the trial; nothing when no time can be read.
-    using ShownTime = std::function<std::optional<int>(const ServerStamps::Heard &)>;
+    // One reaction, as this process took it.
+    struct Trial
+    {
+        std::int64_t seenNs = 0;    // the watcher's reading of the yellow
+        std::int64_t pressedNs = 0; // the reaction press's flush
+        ServerStamps::Heard stamps;
+        bool warmUp = false;
+        // The watcher was off the processor before it saw the target, so
+        // the target's coming is not known to the tenth of a millisecond.
+        bool heldOff = false;
+    };
+
+    struct Run
+    {
+        // Every reaction pressed, in order: the program's result list.
+        std::vector<Trial> trials;
+        // A trial went wrong; the reactions after it would not line up.
+        bool broken = false;
+    };
 
     struct Result
     {
@@ -47,8 +64,8 @@ public:
         SampleSet distance; // |shown − true|
         SampleSet inputPart;
         SampleSet displayPart;
-        int failures = 0;
         int heldOff = 0;
+        int unread = 0;
         int shownIsStampSpan = 0;
     };
 
@@ -57,14 +74,17 @@ public:
                   ServerStamps &stamps);
 
     // Counts `trialCount` trials after the warm-up ones, with a busy loop
-    // beside them if asked.
-    Result run(const Arguments &arguments, const ShownTime &shown) const;
+    // beside them if asked; held-off trials are made up for, within limits.
+    Run run(const Arguments &arguments) const;
+
+    // The trials against the times shown for them, one for each trial.
+    Result evaluate(const Run &run, const std::vector<std::optional<int>> &shownMs) const;
 
     // The two rows that split a result at the server's stamps.
     static void printServerParts(const Result &result, const std::string &load);
     // How the trials of every outside row are taken, for its last cell.
     static std::string howTaken(const Result &result, bool busyCore);
-    static int exitCode(const Result &result, const Arguments &arguments);
+    static int exitCode(const Run &run, const Result &result, const Arguments &arguments);
 
     static constexpr int WarmUpTrials = 2;
 

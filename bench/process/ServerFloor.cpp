@@ -6,16 +6,20 @@
 // bare Xlib client, no Qt and nothing of the program, runs as a process of its
 // own and does only what the program does for a trial. A key press arms it;
 // after a random delay of 2.000-4.990 s, woken by a timerfd, it queues the
-// property change and, in the same flush, puts a pre-drawn 249-pixel disc into
-// its window through MIT-SHM; the next press ends the reaction. Its shown time
-// is what the program shows: the span between the X server's stamp of that
-// press and its stamp of the property change, heard here beside the client.
-// This process presses the space bar through its own XTest connection
-// 150-350 ms after it saw the disc's centre turn yellow in the screen file.
+// property change and, in the same flush, puts the target into its window
+// through MIT-SHM from a window-sized image, as Qt does; the next press ends
+// the reaction. Its shown time is what the program shows: the span between the
+// X server's stamp of that press and its stamp of the property change, heard
+// here beside the client. Its window, ground and target are the program's,
+// taken off the screen from one trial of the real program first. This process
+// presses the space bar through its own XTest connection 150-350 ms after it
+// saw the target's centre turn yellow in the screen file.
 //
 //   bench_serverfloor <screen file> [trials] [--busy-core]
 
+#include "ChildProgram.h"
 #include "OutsideTrials.h"
+#include "ProgramWindow.h"
 #include "ServerStamps.h"
 
 #include "XTestKeyboard.h"
@@ -38,14 +42,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace zask::bench;
 using zask::test::XTestKeyboard;
@@ -53,12 +60,72 @@ using zask::test::XvfbFramebuffer;
 
 namespace {
 
-// The program's window and target.
-constexpr int WindowWidth = 696;
-constexpr int WindowHeight = 480;
-constexpr int Diameter = 249;
-constexpr unsigned long Ground = 0x3060a0;
-constexpr unsigned long Yellow = 0xffff00;
+// The program's window as it looks with its target up, and where the target
+// lies in it.
+struct ProgramLook
+{
+    ProgramWindow window;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
+    std::uint32_t ground = 0;
+    int targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+};
+
+// One trial of the real program, read off the screen.
+ProgramLook learnProgramLook(const XvfbFramebuffer &screen, XTestKeyboard &keyboard)
+{
+    const int centreX = screen.width() / 2, centreY = screen.height() / 2;
+    const PixelWatcher centre(screen, centreX, centreY);
+    keyboard.movePointerTo(centreX - PixelWatcher::PointerOffTarget, centreY);
+    const std::uint32_t emptyScreen = centre.current();
+    ChildProgram zask(ZASK_EXECUTABLE);
+    const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
+    if (!window ||
+        !centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 20 * Second))
+        throw std::runtime_error("the program's window never came up");
+    // Past its first frames.
+    sleepForNs(Second);
+    ProgramLook look;
+    look.window = *window;
+    look.ground = centre.current();
+    keyboard.press(XK_space);
+    keyboard.release(XK_space);
+    if (!centre.waitFor(PixelWatcher::isTargetYellow, 6 * Second))
+        throw std::runtime_error("the program's target never came up");
+    sleepForNs(200 * Millisecond);
+    // The target: what differs from the ground along the lines through the
+    // screen's centre, which lies inside it.
+    int left = centreX, right = centreX, top = centreY, bottom = centreY;
+    while (left > 0 && screen.pixel(left - 1, centreY) != look.ground)
+        --left;
+    while (right + 1 < screen.width() && screen.pixel(right + 1, centreY) != look.ground)
+        ++right;
+    while (top > 0 && screen.pixel(centreX, top - 1) != look.ground)
+        --top;
+    while (bottom + 1 < screen.height() && screen.pixel(centreX, bottom + 1) != look.ground)
+        ++bottom;
+    look.targetX = left - window->x;
+    look.targetY = top - window->y;
+    look.targetWidth = right - left + 1;
+    look.targetHeight = bottom - top + 1;
+    if (look.targetX <= 0 || look.targetY <= 0 ||
+        look.targetX + look.targetWidth >= window->width ||
+        look.targetY + look.targetHeight >= window->height)
+        throw std::runtime_error("the target does not lie inside the program's window");
+    look.pixels.reserve(std::size_t(window->width) * window->height);
+    for (int y = 0; y < window->height; ++y) {
+        for (int x = 0; x < window->width; ++x)
+            look.pixels.push_back(screen.pixel(window->x + x, window->y + y));
+    }
+    keyboard.press(XK_space);
+    keyboard.release(XK_space);
+    zask.end();
+    std::fprintf(stderr,
+                 "server floor: the program's window %dx%d at %d,%d, ground #%06x, target %dx%d "
+                 "at %d,%d in it\n",
+                 window->width, window->height, window->x, window->y, look.ground, look.targetWidth,
+                 look.targetHeight, look.targetX, look.targetY);
+    return look;
+}
 
 // The client: everything below runs in the child process and returns only
 // when the parent ends it.
@@ -66,17 +133,17 @@ class BareTrialClient
 {
 public:
     // Tells the parent its window's id on `readyPipe` once it is mapped.
-    explicit BareTrialClient(int readyPipe)
+    BareTrialClient(const ProgramLook &look, int readyPipe) : m_look(look)
     {
         m_display = XOpenDisplay(nullptr);
-        if (!m_display || !XShmQueryExtension(m_display))
-            std::_Exit(3);
+        if (!m_display)
+            fail("cannot open the X display");
+        if (!XShmQueryExtension(m_display))
+            fail("the X server has no MIT-SHM");
         const int screen = DefaultScreen(m_display);
-        // The disc's centre on the screen's centre, where it is watched.
-        const int left = (DisplayWidth(m_display, screen) - WindowWidth) / 2;
-        const int top = (DisplayHeight(m_display, screen) - WindowHeight) / 2;
-        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), left, top,
-                                       WindowWidth, WindowHeight, 0, 0, Ground);
+        const ProgramWindow &window = m_look.window;
+        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), window.x, window.y,
+                                       window.width, window.height, 0, 0, look.ground);
         m_atom = XInternAtom(m_display, ServerStamps::DrawingStampProperty, False);
         XSelectInput(m_display, m_window, KeyPressMask);
         m_gc = XCreateGC(m_display, m_window, 0, nullptr);
@@ -85,7 +152,7 @@ public:
         XSync(m_display, False);
         const unsigned long id = m_window;
         if (::write(readyPipe, &id, sizeof id) != sizeof id)
-            std::_Exit(3);
+            fail("cannot tell the parent its window");
         ::close(readyPipe);
         m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     }
@@ -105,7 +172,8 @@ public:
                 if (!armed) {
                     armed = true;
                     shown = false;
-                    XClearArea(m_display, m_window, m_discX, m_discY, Diameter, Diameter, False);
+                    XClearArea(m_display, m_window, m_look.targetX, m_look.targetY,
+                               m_look.targetWidth, m_look.targetHeight, False);
                     XFlush(m_display);
                     itimerspec delay{};
                     const int ms = 2000 + 10 * step(random);
@@ -124,8 +192,9 @@ public:
                     // What the program sends: the stamp first, then the drawing.
                     XChangeProperty(m_display, m_window, m_atom, XA_INTEGER, 32, PropModeReplace,
                                     nullptr, 0);
-                    XShmPutImage(m_display, m_window, m_gc, m_image, m_discX, m_discY, m_discX,
-                                 m_discY, Diameter, Diameter, False);
+                    XShmPutImage(m_display, m_window, m_gc, m_image, m_look.targetX, m_look.targetY,
+                                 m_look.targetX, m_look.targetY, m_look.targetWidth,
+                                 m_look.targetHeight, False);
                     XFlush(m_display);
                 }
             }
@@ -133,43 +202,40 @@ public:
     }
 
 private:
+    [[noreturn]] static void fail(const char *what)
+    {
+        std::fprintf(stderr, "server floor, bare client: %s (%s)\n", what, std::strerror(errno));
+        std::_Exit(3);
+    }
+
     void createImage(int screen)
     {
+        const int width = m_look.window.width, height = m_look.window.height;
         m_image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
-                                  DefaultDepth(m_display, screen), ZPixmap, nullptr, &m_shm,
-                                  WindowWidth, WindowHeight);
+                                  DefaultDepth(m_display, screen), ZPixmap, nullptr, &m_shm, width,
+                                  height);
         if (!m_image)
-            std::_Exit(3);
-        m_shm.shmid = ::shmget(IPC_PRIVATE, std::size_t(m_image->bytes_per_line) * WindowHeight,
-                               IPC_CREAT | 0600);
+            fail("cannot make the shared image");
+        m_shm.shmid =
+            ::shmget(IPC_PRIVATE, std::size_t(m_image->bytes_per_line) * height, IPC_CREAT | 0600);
         m_shm.shmaddr = m_image->data = static_cast<char *>(::shmat(m_shm.shmid, nullptr, 0));
         m_shm.readOnly = False;
         XShmAttach(m_display, &m_shm);
         XSync(m_display, False);
         ::shmctl(m_shm.shmid, IPC_RMID, nullptr);
-        m_discX = WindowWidth / 2 - Diameter / 2;
-        m_discY = WindowHeight / 2 - Diameter / 2;
-        const double radius = Diameter / 2.0;
-        for (int y = 0; y < WindowHeight; ++y) {
-            for (int x = 0; x < WindowWidth; ++x) {
-                const double dx = x - m_discX - radius + 0.5, dy = y - m_discY - radius + 0.5;
-                const double distance = std::sqrt(dx * dx + dy * dy);
-                XPutPixel(m_image, x, y,
-                          distance <= radius - 1 ? Yellow
-                          : distance <= radius   ? 0
-                                                 : Ground);
-            }
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                XPutPixel(m_image, x, y, m_look.pixels[std::size_t(y) * width + x]);
         }
     }
 
+    const ProgramLook &m_look;
     Display *m_display = nullptr;
     Window m_window = 0;
     Atom m_atom = None;
     GC m_gc = nullptr;
     XShmSegmentInfo m_shm{};
     XImage *m_image = nullptr;
-    int m_discX = 0;
-    int m_discY = 0;
     int m_timer = -1;
 };
 
@@ -177,7 +243,7 @@ private:
 class ClientProcess
 {
 public:
-    ClientProcess()
+    explicit ClientProcess(const ProgramLook &look)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -187,15 +253,22 @@ public:
             throw std::runtime_error("cannot fork the client");
         if (m_pid == 0) {
             ::close(ready[0]);
-            BareTrialClient(ready[1]).run();
+            BareTrialClient(look, ready[1]).run();
         }
         ::close(ready[1]);
-        if (::read(ready[0], &m_window, sizeof m_window) != sizeof m_window)
-            throw std::runtime_error("the bare client did not come up");
+        if (::read(ready[0], &m_window, sizeof m_window) != sizeof m_window) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            throw std::runtime_error("the bare client did not come up (wait status " +
+                                     std::to_string(status) + ")");
+        }
         ::close(ready[0]);
     }
     ~ClientProcess()
     {
+        if (m_pid <= 0)
+            return;
         ::kill(m_pid, SIGTERM);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
@@ -219,23 +292,29 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials] [--busy-core]\n", argv[0]);
         return 2;
     }
-    // Forked before this process opens any connection of its own.
-    ClientProcess client;
     const XvfbFramebuffer screen(argv[1]);
-    const PixelWatcher centre(screen, screen.width() / 2, screen.height() / 2);
+    // Its connection stays open across the fork, and the client never
+    // touches it: with no client left once the program has gone, an X
+    // server without -noreset resets just as the bare client connects.
     XTestKeyboard keyboard;
+    const ProgramLook look = learnProgramLook(screen, keyboard);
+    ClientProcess client(look);
+    const PixelWatcher centre(screen, screen.width() / 2, screen.height() / 2);
     keyboard.movePointerTo(screen.width() / 2 - PixelWatcher::PointerOffTarget,
                            screen.height() / 2);
     ServerStamps stamps(client.window());
     sleepForNs(Second / 2);
 
     const OutsideTrials trials("server floor", centre, keyboard, stamps);
-    const OutsideTrials::Result result =
-        trials.run(*arguments, [](const ServerStamps::Heard &heard) -> std::optional<int> {
-            if (!heard.press || !heard.drawing)
-                return std::nullopt;
-            return int(*heard.press - *heard.drawing);
-        });
+    const OutsideTrials::Run run = trials.run(*arguments);
+    std::vector<std::optional<int>> shown;
+    for (const OutsideTrials::Trial &trial : run.trials) {
+        if (trial.stamps.press && trial.stamps.drawing)
+            shown.push_back(int(*trial.stamps.press - *trial.stamps.drawing));
+        else
+            shown.push_back(std::nullopt);
+    }
+    const OutsideTrials::Result result = trials.evaluate(run, shown);
 
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Floor, bare X client: shown − true reaction time" + load,
@@ -245,10 +324,10 @@ int main(int argc, char *argv[])
               "(for scale)",
               OutsideTrials::howTaken(result, arguments->busyCore) +
                   "; no Qt and nothing of the program: an Xlib client of its own woken by a "
-                  "timerfd queues the property change and puts a pre-drawn 249-pixel disc "
-                  "through MIT-SHM in one flush, and its shown time is the span of the server's "
-                  "two stamps"}
+                  "timerfd queues the property change and puts the program's target, taken off "
+                  "the screen, through MIT-SHM in one flush, and its shown time is the span of "
+                  "the server's two stamps"}
         .print();
     OutsideTrials::printServerParts(result, load);
-    return OutsideTrials::exitCode(result, *arguments);
+    return OutsideTrials::exitCode(run, result, *arguments);
 }
