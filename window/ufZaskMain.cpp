@@ -40,17 +40,30 @@ enum ToolbarImage
 };
 
 // The X server and Wayland compositors stamp input with a 32-bit millisecond
-// count; whether it is on the engine's clock, the engine decides.
-quint32 eventTick(const QInputEvent &event)
+// count of a clock they do not name.
+quint32 eventStamp(const QInputEvent &event)
 {
     return static_cast<quint32>(event.timestamp());
+}
+
+SystemClocks &systemClocks()
+{
+    static PosixSystemClocks clocks;
+    return clocks;
 }
 
 } // namespace
 
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
+    : TfmZaskzask(ticks, systemClocks(), random, beeper, parent)
+{
+}
+
+TfmZaskzask::TfmZaskzask(TickCounter &ticks, SystemClocks &clocks, RandomSource &random,
+                         Beeper &beeper, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
-      m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this)
+      m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this),
+      m_pressClock(clocks)
 {
     setUpComponents();
 }
@@ -155,13 +168,13 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     }
     // Consumed: the press gets no handling beyond the trigger.
     event.accept();
-    m_engine.Shoot(eventTick(event));
+    m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 {
     if (TriggerRouting::isTriggerButton(event.button()))
-        m_engine.Shoot(eventTick(event));
+        m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
 }
 
 void TfmZaskzask::FormResize()

@@ -6,6 +6,7 @@
 #include "DrawingStamp.h"
 #include "ErrorReporter.h"
 #include "ImageList.h"
+#include "PressClock.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
@@ -48,6 +49,10 @@ public:
     // Runs the engine on the given clock, random source and beeper, which
     // must outlive the window.
     TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper,
+                QWidget *parent = nullptr);
+    // The same, reading the presses' stamps against the given system clocks,
+    // whose monotonic one must read what `ticks` does.
+    TfmZaskzask(TickCounter &ticks, SystemClocks &clocks, RandomSource &random, Beeper &beeper,
                 QWidget *parent = nullptr);
     ~TfmZaskzask() override;
 
@@ -99,6 +104,7 @@ private:
     ErrorReporter m_errors;
     TrialEngine m_engine;
     DrawingStamp m_drawingStamp;
+    PressClock m_pressClock;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;
