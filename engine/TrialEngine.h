@@ -54,7 +54,7 @@ public:
     // The delay timer's expiry.
     void Timer1Timer();
     // The tick at which the display server began drawing the shown target,
-    // where it tells one.
+    // or the compositor says it turned to light, where either tells one.
     void takeDrawingTick(quint32 serverTick);
     // The toolbar's clear command.
     void tbClearResultClick();

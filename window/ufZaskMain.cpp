@@ -3,6 +3,7 @@
 
 #include "ufZaskMain.h"
 
+#include "TimingLog.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
@@ -63,7 +64,7 @@ TfmZaskzask::TfmZaskzask(TickCounter &ticks, SystemClocks &clocks, RandomSource 
                          Beeper &beeper, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
       m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this),
-      m_pressClock(clocks)
+      m_pressClock(clocks), m_presentation(*this)
 {
     setUpComponents();
 }
@@ -125,6 +126,18 @@ void TfmZaskzask::setUpComponents()
 
     connect(&m_drawingStamp, &DrawingStamp::stamped, this,
             [this](quint32 serverTick) { m_engine.takeDrawingTick(serverTick); });
+    connect(&m_presentation, &WaylandPresentation::presented, this,
+            [this](WaylandPresentation::Frame frame, quint64 request,
+                   const FramePresentation &report) { takePresentation(frame, request, &report); });
+    connect(&m_presentation, &WaylandPresentation::discarded, this,
+            [this](WaylandPresentation::Frame frame, quint64 request) {
+                takePresentation(frame, request, nullptr);
+            });
+    // Compositors may stamp input on the clock they report frames on.
+    if (const std::optional<quint32> clockId = m_presentation.clockId()) {
+        if (const std::optional<SystemClock> clock = systemClockFromId(*clockId))
+            m_pressClock.addCandidate(*clock);
+    }
 
     Timer1.setParent(this);
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -224,9 +237,39 @@ void TfmZaskzask::setTargetVisible(bool visible)
     layOutClientArea();
     if (visible) {
         // Drawn now rather than on the next pass of the event loop: the clock
-        // is already running. Only the target's own rectangle is painted.
+        // is already running. Only the target's own rectangle is painted. On
+        // Wayland the report is asked for just before, to ride on the commit.
+        m_targetPresentation = m_presentation.request(WaylandPresentation::Frame::Target);
+        m_targetCommitSuperseded = false;
         m_ui->Shape1->repaint();
+        m_afterTargetPresentation = m_presentation.request(WaylandPresentation::Frame::AfterTarget);
     }
+}
+
+void TfmZaskzask::takePresentation(WaylandPresentation::Frame frame, quint64 request,
+                                   const FramePresentation *report)
+{
+    using Frame = WaylandPresentation::Frame;
+    if (frame == Frame::Earlier) {
+        if (report)
+            m_presentationCheck.takeEarlierFrame(*report);
+        return;
+    }
+    const bool target = frame == Frame::Target && request == m_targetPresentation;
+    // The commit after the target's speaks for it only where that one was
+    // superseded unseen: then the target first turned to light with it.
+    const bool standIn = frame == Frame::AfterTarget && request == m_afterTargetPresentation &&
+                         m_targetCommitSuperseded;
+    if (!target && !standIn)
+        return;
+    if (!report) {
+        qCDebug(lcTiming, "presentation of the %s: discarded",
+                target ? "target" : "commit after the target");
+        m_targetCommitSuperseded = target;
+        return;
+    }
+    if (const std::optional<quint32> onset = m_presentationCheck.targetOnset(*report))
+        m_engine.takeDrawingTick(*onset);
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
@@ -269,8 +312,11 @@ void TfmZaskzask::settleScreenBeforeTheTarget()
     // message line. Repainting a pixel of the line now takes that wait here,
     // and leaves only the line handed over, so the target can be drawn the
     // moment it comes up.
-    if (Timer1.isActive() && !m_ui->LblTimeCount->isHidden())
+    // On Wayland this frame's report is the one the target's is held against.
+    if (Timer1.isActive() && !m_ui->LblTimeCount->isHidden()) {
+        m_presentation.request(WaylandPresentation::Frame::Earlier);
         m_ui->LblTimeCount->repaint(0, 0, 1, 1);
+    }
 }
 
 // --- Events ----------------------------------------------------------------

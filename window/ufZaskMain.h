@@ -6,7 +6,9 @@
 #include "DrawingStamp.h"
 #include "ErrorReporter.h"
 #include "ImageList.h"
+#include "PresentationCheck.h"
 #include "PressClock.h"
+#include "WaylandPresentation.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
@@ -97,6 +99,8 @@ private:
     void placeTarget();
     void settleOuterSize();
     void settleScreenBeforeTheTarget();
+    void takePresentation(WaylandPresentation::Frame frame, quint64 request,
+                          const FramePresentation *report);
 
     const std::unique_ptr<Ui::TfmZaskzask> m_ui;
     ImageList ImageList1;
@@ -105,6 +109,12 @@ private:
     TrialEngine m_engine;
     DrawingStamp m_drawingStamp;
     PressClock m_pressClock;
+    WaylandPresentation m_presentation;
+    PresentationCheck m_presentationCheck;
+    // The requests for the shown target's reports; reports of others are late.
+    quint64 m_targetPresentation = 0;
+    quint64 m_afterTargetPresentation = 0;
+    bool m_targetCommitSuperseded = false;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;
