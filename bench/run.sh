@@ -120,6 +120,16 @@ if [[ -x "$bin/bench_serverfloor" ]]; then
     run "server floor" 900 "$bin/bench_serverfloor" "$screen_file" 100
     run "server floor, one core busy" 900 "$bin/bench_serverfloor" "$screen_file" 100 --busy-core
 fi
+# --- The outside row on Wayland -------------------------------------------
+# The real program on weston nested in a private Xvfb of its own (not the one
+# above), with a session bus of its own: 48 trials and their two warm-up
+# ones, about four minutes.
+if [[ -x "$bin/bench_waylandlag" ]] && command -v weston >/dev/null &&
+    command -v dbus-run-session >/dev/null; then
+    run "outside lag on Wayland" 600 dbus-run-session -- \
+        "$root/tests/wayland/with-compositor.sh" weston "$bin/bench_waylandlag" 48
+fi
+# ---------------------------------------------------------------------------
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 if [[ -x "$bin/bench_export" ]]; then
     run "export, recording server" 60 "$bin/bench_export" 7

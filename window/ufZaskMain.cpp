@@ -181,13 +181,23 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     }
     // Consumed: the press gets no handling beyond the trigger.
     event.accept();
-    m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
+    shoot(event);
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 {
     if (TriggerRouting::isTriggerButton(event.button()))
-        m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
+        shoot(event);
+}
+
+void TfmZaskzask::shoot(const QInputEvent &event)
+{
+    const bool reaction = m_engine.state() == TrialEngine::State::TargetUp;
+    m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
+    // Both ticks of the measured span, for a check from outside.
+    if (reaction && m_engine.state() == TrialEngine::State::Result)
+        qCDebug(lcTiming, "reaction: start tick %u, stop tick %u", m_engine.startTick(),
+                m_engine.stopTick());
 }
 
 void TfmZaskzask::FormResize()

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class QInputEvent;
 class QScrollBar;
 
 namespace zask {
@@ -91,6 +92,7 @@ private:
     void tbExportClick();
     void tbClearResultClick();
 
+    void shoot(const QInputEvent &event);
     void setUpComponents();
     void readDecimalSeparator();
     void layOutClientArea();
