@@ -73,4 +73,30 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
     return tick;
 }
 
+void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit)
+{
+    m_targetCommit = targetCommit;
+    m_nextCommit = nextCommit;
+    m_targetCommitSuperseded = false;
+}
+
+std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quint64 request,
+                                                           const FramePresentation *report)
+{
+    // Number 0 is a request not made.
+    const bool target = !nextCommit && request != 0 && request == m_targetCommit;
+    const bool standIn =
+        nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded;
+    if (!target && !standIn)
+        return std::nullopt;
+    if (!report) {
+        qCDebug(lcTiming, "presentation of the %s: discarded",
+                target ? "target" : "commit after the target");
+        m_targetCommitSuperseded = target;
+        return std::nullopt;
+    }
+    m_targetCommitSuperseded = false;
+    return targetOnset(*report);
+}
+
 } // namespace zask

@@ -34,10 +34,23 @@ public:
     // The tick at which the target turned to light, where vouched for.
     std::optional<quint32> targetOnset(const FramePresentation &frame) const;
 
+    // The shown target's reports were asked for under these numbers: the
+    // commit that draws it, and the one after.
+    void targetRequested(quint64 targetCommit, quint64 nextCommit);
+    // A report of one of those commits, `nullptr` where it was discarded;
+    // the onset where it speaks for the shown target and is vouched for.
+    // The next commit speaks for it only where the target's own was
+    // superseded unseen: then the target first turned to light with it.
+    std::optional<quint32> takeTargetReport(bool nextCommit, quint64 request,
+                                            const FramePresentation *report);
+
 private:
     static const char *doubtOf(const FramePresentation &frame);
 
     std::optional<FramePresentation> m_earlier;
+    quint64 m_targetCommit = 0;
+    quint64 m_nextCommit = 0;
+    bool m_targetCommitSuperseded = false;
 };
 
 } // namespace zask

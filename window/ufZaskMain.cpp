@@ -249,10 +249,10 @@ void TfmZaskzask::setTargetVisible(bool visible)
         // Drawn now rather than on the next pass of the event loop: the clock
         // is already running. Only the target's own rectangle is painted. On
         // Wayland the report is asked for just before, to ride on the commit.
-        m_targetPresentation = m_presentation.request(WaylandPresentation::Frame::Target);
-        m_targetCommitSuperseded = false;
+        const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
         m_ui->Shape1->repaint();
-        m_afterTargetPresentation = m_presentation.request(WaylandPresentation::Frame::AfterTarget);
+        m_presentationCheck.targetRequested(
+            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget));
     }
 }
 
@@ -265,20 +265,8 @@ void TfmZaskzask::takePresentation(WaylandPresentation::Frame frame, quint64 req
             m_presentationCheck.takeEarlierFrame(*report);
         return;
     }
-    const bool target = frame == Frame::Target && request == m_targetPresentation;
-    // The commit after the target's speaks for it only where that one was
-    // superseded unseen: then the target first turned to light with it.
-    const bool standIn = frame == Frame::AfterTarget && request == m_afterTargetPresentation &&
-                         m_targetCommitSuperseded;
-    if (!target && !standIn)
-        return;
-    if (!report) {
-        qCDebug(lcTiming, "presentation of the %s: discarded",
-                target ? "target" : "commit after the target");
-        m_targetCommitSuperseded = target;
-        return;
-    }
-    if (const std::optional<quint32> onset = m_presentationCheck.targetOnset(*report))
+    if (const std::optional<quint32> onset =
+            m_presentationCheck.takeTargetReport(frame == Frame::AfterTarget, request, report))
         m_engine.takeDrawingTick(*onset);
 }
 

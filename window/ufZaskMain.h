@@ -113,10 +113,6 @@ private:
     PressClock m_pressClock;
     WaylandPresentation m_presentation;
     PresentationCheck m_presentationCheck;
-    // The requests for the shown target's reports; reports of others are late.
-    quint64 m_targetPresentation = 0;
-    quint64 m_afterTargetPresentation = 0;
-    bool m_targetCommitSuperseded = false;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;

@@ -202,6 +202,8 @@ void WaylandTrialTest::oneTrial()
     while (!showsWindowGround(snapshot(*m_screen)) && !shown.hasExpired())
         QTest::qWait(50);
     const std::optional<QImage> ready = stillFrame(500, 10000);
+    if (!ready || !showsWindowGround(*ready))
+        saveFrame(ready ? *ready : snapshot(*m_screen), "not-ready");
     QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up");
     saveFrame(*ready, "ready");
     QVERIFY(yellowArea(*ready).isEmpty());
@@ -241,6 +243,13 @@ void WaylandTrialTest::oneTrial()
     const QRect strip =
         QRect(circle.left(), circle.top() - 56, circle.width(), 48) & targetUp.rect();
     const QRgb ground = targetUp.pixel(strip.topLeft());
+    // Mutter may present the commit that hides the line some frames after
+    // the target's own, and the screen stands still in between.
+    const QDeadlineTimer lineHidden(3000);
+    while (pixelsOtherThan(targetUp, strip, ground) != 0 && !lineHidden.hasExpired()) {
+        QTest::qWait(20);
+        targetUp = snapshot(*m_screen);
+    }
     QCOMPARE(pixelsOtherThan(targetUp, strip, ground), 0);
     QVERIFY(pixelsOtherThan(*armed, strip, ground) > 0);
 

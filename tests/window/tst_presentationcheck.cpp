@@ -225,6 +225,72 @@ private Q_SLOTS:
         QCOMPARE(check.targetOnset(target).has_value(), taken);
     }
 
+    // The target's own commit speaks for it; the next one only where the
+    // target's was superseded unseen (discarded).
+    void targetReportOrTheNextCommitsStandsIn_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QString>("onsetFrom");
+
+        QTest::newRow("target presented: its onset") << "vouched"
+                                                     << "vouched" << false << "target";
+        QTest::newRow("target presented, not vouched: none, the next is no stand-in")
+            << "unvouched"
+            << "vouched" << false << "none";
+        QTest::newRow("target discarded, next presented: the next's onset")
+            << "discarded"
+            << "vouched" << false << "next";
+        QTest::newRow("target discarded, next not vouched: none") << "discarded"
+                                                                  << "unvouched" << false << "none";
+        QTest::newRow("target discarded, next discarded: none") << "discarded"
+                                                                << "discarded" << false << "none";
+        QTest::newRow("target discarded, no next report: none") << "discarded"
+                                                                << "missing" << false << "none";
+        QTest::newRow("next presented alone: none") << "missing"
+                                                    << "vouched" << false << "none";
+        QTest::newRow("reports asked for an earlier target: ignored")
+            << "vouched"
+            << "vouched" << true << "none";
+        QTest::newRow("an earlier target discarded, its next presented: ignored")
+            << "discarded"
+            << "vouched" << true << "none";
+    }
+
+    void targetReportOrTheNextCommitsStandsIn()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, next);
+        QFETCH(bool, stale);
+        QFETCH(QString, onsetFrom);
+
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        check.targetRequested(7, 8);
+        const quint64 asked = stale ? 5 : 7;
+        const auto deliver = [&](bool nextCommit, const QString &outcome, int retraces) {
+            if (outcome == QLatin1String("missing"))
+                return std::optional<quint32>();
+            FramePresentation report =
+                compositor.frame(10000 * Ms + retraces * qint64(Refresh), 1000 + retraces);
+            if (outcome == QLatin1String("unvouched"))
+                report.flags = 0x4;
+            return check.takeTargetReport(nextCommit, asked + (nextCommit ? 1 : 0),
+                                          outcome == QLatin1String("discarded") ? nullptr
+                                                                                : &report);
+        };
+        const std::optional<quint32> fromTarget = deliver(false, target, 150);
+        const std::optional<quint32> fromNext = deliver(true, next, 151);
+
+        // 150 and 151 retraces after 10 000 ms.
+        QCOMPARE(fromTarget, onsetFrom == QLatin1String("target") ? std::optional<quint32>(12500)
+                                                                  : std::nullopt);
+        QCOMPARE(fromNext,
+                 onsetFrom == QLatin1String("next") ? std::optional<quint32>(12516) : std::nullopt);
+    }
+
     // A vouched report moves the start tick only inside the span from the
     // reading before drawing to now, while the target is up and the
     // reaction not yet taken.
