@@ -198,10 +198,13 @@ void WaylandTrialTest::oneTrial()
     m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 
-    const QDeadlineTimer shown(20000);
-    while (!showsWindowGround(snapshot(*m_screen)) && !shown.hasExpired())
-        QTest::qWait(50);
-    const std::optional<QImage> ready = stillFrame(500, 10000);
+    // A still screen that shows the window; the compositor's own first
+    // frames may come and go before it.
+    std::optional<QImage> ready;
+    const QDeadlineTimer shown(30000);
+    do {
+        ready = stillFrame(500, 10000);
+    } while (!(ready && showsWindowGround(*ready)) && !shown.hasExpired());
     if (!ready || !showsWindowGround(*ready))
         saveFrame(ready ? *ready : snapshot(*m_screen), "not-ready");
     QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up");
