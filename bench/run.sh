@@ -116,6 +116,11 @@ run "outside lag, one core busy" 300 "$bin/bench_outsidelag" "$screen_file" 30 -
 run "server floor" 240 "$bin/bench_serverfloor" "$screen_file" 20
 run "server floor, one core busy" 240 "$bin/bench_serverfloor" "$screen_file" 20 --busy-core
 
+# The real program on weston nested in a private Xvfb of its own (not the one
+# above): 30 trials and their two warm-up ones, about three minutes.
+run "outside lag on Wayland" 400 "$root/tests/wayland/with-compositor.sh" weston \
+    "$bin/bench_waylandlag" 30
+
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 
 # The real program beside a private PulseAudio server of its own, in a private

@@ -66,10 +66,9 @@ void TrialEngine::takeReaction(quint32 eventTick)
 
 quint32 TrialEngine::reactionTick(quint32 eventTick, quint32 now) const
 {
-    // The press's own stamp ends the span where it was taken in, however
-    // long it then waited for us. Only one on this clock is used: modulo 2^32
-    // a stamp from the future lies as far behind now as one from a clock of
-    // another origin, and both fall outside the age a press can have.
+    // The press's own tick ends the span where it was taken in, however long
+    // it then waited for us; modulo 2^32 one from the future lies far behind
+    // now, beyond the age a press can have, and the clock is read instead.
     if (eventTick == NoEventTick || now - eventTick > MaximumEventAgeMs)
         return now;
     // Taken in before the target came up, handled only after: the user was

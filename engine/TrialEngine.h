@@ -37,15 +37,9 @@ public:
 
     // What a platform gives for a press it has no time stamp for.
     static constexpr quint32 NoEventTick = 0;
-    // How long a press may have waited to be handled and still count from
-    // the time stamp it was taken in with. A press can wait as long as the
-    // event loop is held up, and the longest hold is an export: the first one
-    // waits up to a minute for the office to start, and writing a long table
-    // takes about a minute more per hundred thousand results. Ten minutes
-    // leaves room beyond both, and still only a stamp within ten minutes of
-    // this clock's own reading, one part in seven thousand of the counter's
-    // range, can pass for one of ours: a stamp from a clock of another origin
-    // or from the future falls outside it and leaves the clock to be read.
+    // How long a press may wait to be handled and still count from its own
+    // tick: the event loop's longest hold is an export, up to a minute for the
+    // office to start and a minute more per hundred thousand results.
     static constexpr quint32 MaximumEventAgeMs = 10 * 60 * 1000;
 
     TrialEngine(TrialView &view, TickCounter &ticks, RandomSource &random, Beeper &beeper);
@@ -54,12 +48,13 @@ public:
     void Create();
 
     // The one trigger: every key press and mouse press that counts runs it,
-    // with the tick the press was taken in at, where the platform stamps it.
+    // with the tick the press was taken in at, where the platform's stamp of
+    // it could be read on this clock.
     void Shoot(quint32 eventTick = NoEventTick);
     // The delay timer's expiry.
     void Timer1Timer();
     // The tick at which the display server began drawing the shown target,
-    // where it tells one.
+    // or the compositor says it turned to light, where either tells one.
     void takeDrawingTick(quint32 serverTick);
     // The toolbar's clear command.
     void tbClearResultClick();

@@ -13,15 +13,19 @@ packages=(
     g++ cmake make pkg-config
     # the program
     qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev libxcb1-dev fonts-liberation
+    # the compositor's report of the target's frame on Wayland: Qt's private
+    # interface to its connection, the client library and the protocol
+    qt6-base-private-dev libwayland-dev wayland-protocols
     # the spreadsheet: LibreOffice Calc and its UNO SDK
     libreoffice-calc libreoffice-dev
     # a private X server for the screenshot run, the visible tests and the benchmarks
     xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
     # checks the AppStream metainfo and the desktop entry
     appstream desktop-file-utils
-    # a Wayland compositor, nested in Xvfb, and Qt's Wayland plugin for the
-    # trial on Wayland
-    weston qt6-wayland
+    # Wayland compositors, nested in Xvfb, and Qt's Wayland plugin for the
+    # trial on Wayland; mutter renders through Mesa's software EGL, and both
+    # run in a private session bus
+    weston mutter libegl-mesa0 libgl1-mesa-dri dbus-daemon qt6-wayland
     # the accessibility bus of the tests in their own D-Bus session, read as a
     # screen reader reads it; Qt's private side switches its accessibility on
     # for the tests on the offscreen platform

@@ -4,6 +4,7 @@
 #include "ufZaskMain.h"
 
 #include "AccessibleFactory.h"
+#include "TimingLog.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
@@ -41,18 +42,30 @@ enum ToolbarImage
 };
 
 // The X server and Wayland compositors stamp input with a 32-bit millisecond
-// count; whether it is on the engine's clock, the engine decides.
-quint32 eventTick(const QInputEvent &event)
+// count of a clock they do not name.
+quint32 eventStamp(const QInputEvent &event)
 {
     return static_cast<quint32>(event.timestamp());
+}
+
+SystemClocks &systemClocks()
+{
+    static PosixSystemClocks clocks;
+    return clocks;
 }
 
 } // namespace
 
 TfmZaskzask::TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper, QWidget *parent)
+    : TfmZaskzask(ticks, systemClocks(), random, beeper, parent)
+{
+}
+
+TfmZaskzask::TfmZaskzask(TickCounter &ticks, SystemClocks &clocks, RandomSource &random,
+                         Beeper &beeper, QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TfmZaskzask>()), ImageList1(toolbarImages()),
       m_errors(*this), m_engine(*this, ticks, random, beeper), m_drawingStamp(*this),
-      m_announcer(*this)
+      m_announcer(*this), m_pressClock(clocks), m_presentation(*this)
 {
     setUpComponents();
 }
@@ -115,6 +128,18 @@ void TfmZaskzask::setUpComponents()
 
     connect(&m_drawingStamp, &DrawingStamp::stamped, this,
             [this](quint32 serverTick) { m_engine.takeDrawingTick(serverTick); });
+    connect(&m_presentation, &WaylandPresentation::presented, this,
+            [this](WaylandPresentation::Frame frame, quint64 request,
+                   const FramePresentation &report) { takePresentation(frame, request, &report); });
+    connect(&m_presentation, &WaylandPresentation::discarded, this,
+            [this](WaylandPresentation::Frame frame, quint64 request) {
+                takePresentation(frame, request, nullptr);
+            });
+    // Compositors may stamp input on the clock they report frames on.
+    if (const std::optional<quint32> clockId = m_presentation.clockId()) {
+        if (const std::optional<SystemClock> clock = systemClockFromId(*clockId))
+            m_pressClock.addCandidate(*clock);
+    }
 
     Timer1.setParent(this);
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -158,13 +183,23 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     }
     // Consumed: the press gets no handling beyond the trigger.
     event.accept();
-    m_engine.Shoot(eventTick(event));
+    shoot(event);
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 {
     if (TriggerRouting::isTriggerButton(event.button()))
-        m_engine.Shoot(eventTick(event));
+        shoot(event);
+}
+
+void TfmZaskzask::shoot(const QInputEvent &event)
+{
+    const bool reaction = m_engine.state() == TrialEngine::State::TargetUp;
+    m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
+    // Both ticks of the measured span, for a check from outside.
+    if (reaction && m_engine.state() == TrialEngine::State::Result)
+        qCDebug(lcTiming, "reaction: start tick %u, stop tick %u", m_engine.startTick(),
+                m_engine.stopTick());
 }
 
 void TfmZaskzask::FormResize()
@@ -218,10 +253,28 @@ void TfmZaskzask::setTargetVisible(bool visible)
     layOutClientArea();
     if (visible) {
         // Drawn now rather than on the next pass of the event loop: the clock
-        // is already running. Only the target's own rectangle is painted.
+        // is already running. Only the target's own rectangle is painted. On
+        // Wayland the report is asked for just before, to ride on the commit.
+        const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
         m_ui->Shape1->repaint();
+        m_presentationCheck.targetRequested(
+            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget));
     }
     m_announcer.targetDrawn(*m_ui->Shape1);
+}
+
+void TfmZaskzask::takePresentation(WaylandPresentation::Frame frame, quint64 request,
+                                   const FramePresentation *report)
+{
+    using Frame = WaylandPresentation::Frame;
+    if (frame == Frame::Earlier) {
+        if (report)
+            m_presentationCheck.takeEarlierFrame(*report);
+        return;
+    }
+    if (const std::optional<quint32> onset =
+            m_presentationCheck.takeTargetReport(frame == Frame::AfterTarget, request, report))
+        m_engine.takeDrawingTick(*onset);
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
@@ -265,8 +318,11 @@ void TfmZaskzask::settleScreenBeforeTheTarget()
     // message line. Repainting a pixel of the line now takes that wait here,
     // and leaves only the line handed over, so the target can be drawn the
     // moment it comes up.
-    if (Timer1.isActive() && !m_ui->LblTimeCount->isHidden())
+    // On Wayland this frame's report is the one the target's is held against.
+    if (Timer1.isActive() && !m_ui->LblTimeCount->isHidden()) {
+        m_presentation.request(WaylandPresentation::Frame::Earlier);
         m_ui->LblTimeCount->repaint(0, 0, 1, 1);
+    }
 }
 
 // --- Events ----------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include "ErrorReporter.h"
 #include "ImageList.h"
 #include "TrialAnnouncer.h"
+#include "PresentationCheck.h"
+#include "PressClock.h"
+#include "WaylandPresentation.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
@@ -17,6 +20,7 @@
 
 #include <memory>
 
+class QInputEvent;
 class QScrollBar;
 
 namespace zask {
@@ -49,6 +53,10 @@ public:
     // Runs the engine on the given clock, random source and beeper, which
     // must outlive the window.
     TfmZaskzask(TickCounter &ticks, RandomSource &random, Beeper &beeper,
+                QWidget *parent = nullptr);
+    // The same, reading the presses' stamps against the given system clocks,
+    // whose monotonic one must read what `ticks` does.
+    TfmZaskzask(TickCounter &ticks, SystemClocks &clocks, RandomSource &random, Beeper &beeper,
                 QWidget *parent = nullptr);
     ~TfmZaskzask() override;
 
@@ -85,6 +93,7 @@ private:
     void tbExportClick();
     void tbClearResultClick();
 
+    void shoot(const QInputEvent &event);
     void setUpComponents();
     void readDecimalSeparator();
     void layOutClientArea();
@@ -93,6 +102,8 @@ private:
     void placeTarget();
     void settleOuterSize();
     void settleScreenBeforeTheTarget();
+    void takePresentation(WaylandPresentation::Frame frame, quint64 request,
+                          const FramePresentation *report);
 
     const std::unique_ptr<Ui::TfmZaskzask> m_ui;
     ImageList ImageList1;
@@ -101,6 +112,9 @@ private:
     TrialEngine m_engine;
     DrawingStamp m_drawingStamp;
     TrialAnnouncer m_announcer;
+    PressClock m_pressClock;
+    WaylandPresentation m_presentation;
+    PresentationCheck m_presentationCheck;
 
     QScrollBar *m_horizontalScrollBar = nullptr;
     QScrollBar *m_verticalScrollBar = nullptr;

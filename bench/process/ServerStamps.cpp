@@ -33,7 +33,8 @@ ServerStamps::ServerStamps(unsigned long window)
 
 ServerStamps::~ServerStamps()
 {
-    XCloseDisplay(display(m_display));
+    if (m_display)
+        XCloseDisplay(display(m_display));
 }
 
 ServerStamps::Heard ServerStamps::take()

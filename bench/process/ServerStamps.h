@@ -19,7 +19,7 @@ class ServerStamps
 public:
     // `window` is an X window id; throws std::runtime_error without a display.
     explicit ServerStamps(unsigned long window);
-    ~ServerStamps();
+    virtual ~ServerStamps();
     ServerStamps(const ServerStamps &) = delete;
     ServerStamps &operator=(const ServerStamps &) = delete;
 
@@ -30,10 +30,14 @@ public:
     };
 
     // The last of each since the call before; one round trip.
-    Heard take();
+    virtual Heard take();
 
     // The property the program changes on itself ahead of drawing its target.
     static constexpr char DrawingStampProperty[] = "_ZASK_DRAWING_STAMP";
+
+protected:
+    // For the same two stamps told by another than the X server.
+    ServerStamps() = default;
 
 private:
     void *m_display = nullptr; // Display *, kept out of this header with its macros

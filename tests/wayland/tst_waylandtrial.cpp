@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <X11/keysym.h>
@@ -17,9 +18,10 @@
 
 using namespace zask::test;
 
-// The real program, as a native client of weston nested in a private Xvfb
-// (tests/wayland/with-weston.sh): one whole trial pressed through XTest into
-// weston's window and watched in the X server's screen file.
+// The real program, as a native client of a compositor nested in a private
+// Xvfb (tests/wayland/with-compositor.sh, weston or mutter): one whole trial
+// pressed through XTest into the compositor's window and watched in the X
+// server's screen file, and the program's own account of its time stamps.
 class WaylandTrialTest : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ class WaylandTrialTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
-    void oneTrialOnWeston();
+    void oneTrial();
 
 private:
     // The next frame that differs from `from` and then stays the same for
@@ -120,7 +122,7 @@ int pixelsOtherThan(const QImage &frame, const QRect &area, QRgb ground)
 void WaylandTrialTest::initTestCase()
 {
     const QString screenFile = qEnvironmentVariable("ZASK_SCREEN_FILE");
-    QVERIFY2(!screenFile.isEmpty(), "run me through tests/wayland/with-weston.sh");
+    QVERIFY2(!screenFile.isEmpty(), "run me through tests/wayland/with-compositor.sh");
     QVERIFY2(!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty(), "no WAYLAND_DISPLAY");
     try {
         m_screen = std::make_unique<XvfbFramebuffer>(screenFile.toLocal8Bit().toStdString());
@@ -139,7 +141,7 @@ void WaylandTrialTest::cleanup()
 }
 
 std::optional<QImage> WaylandTrialTest::nextStillFrame(const QImage &from, int stillMs,
-                                                   int timeoutMs) const
+                                                       int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     QImage frame = snapshot(*m_screen);
@@ -176,28 +178,36 @@ void WaylandTrialTest::saveFrame(const QImage &frame, const char *name) const
     qInfo("%s: %s", name, qPrintable(path));
 }
 
-void WaylandTrialTest::oneTrialOnWeston()
+void WaylandTrialTest::oneTrial()
 {
     const QImage screen = snapshot(*m_screen);
     // Keys go where the pointer is, as the X server has no focus of its own
-    // here: into weston's window, which fills the screen.
+    // here: into the compositor's window, which fills the screen.
     m_input->movePointerTo(screen.width() / 2, screen.height() - 2);
 
     // Wayland only: with no X display to fall back on, the program either
-    // runs on weston or not at all.
+    // runs on the compositor or not at all. It tells where its time stamps
+    // come from on its error output.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("zask.timing.debug=true"));
     m_program.setProcessEnvironment(environment);
-    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 
-    const QDeadlineTimer shown(20000);
-    while (!showsWindowGround(snapshot(*m_screen)) && !shown.hasExpired())
-        QTest::qWait(50);
-    const std::optional<QImage> ready = stillFrame(500, 10000);
-    QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up on weston");
+    // A still screen that shows the window; the compositor's own first
+    // frames may come and go before it.
+    std::optional<QImage> ready;
+    const QDeadlineTimer shown(30000);
+    do {
+        ready = stillFrame(500, 10000);
+    } while (!(ready && showsWindowGround(*ready)) && !shown.hasExpired());
+    if (!ready || !showsWindowGround(*ready))
+        saveFrame(ready ? *ready : snapshot(*m_screen), "not-ready");
+    QVERIFY2(ready && showsWindowGround(*ready), "the window did not come up");
     saveFrame(*ready, "ready");
     QVERIFY(yellowArea(*ready).isEmpty());
 
@@ -236,10 +246,22 @@ void WaylandTrialTest::oneTrialOnWeston()
     const QRect strip =
         QRect(circle.left(), circle.top() - 56, circle.width(), 48) & targetUp.rect();
     const QRgb ground = targetUp.pixel(strip.topLeft());
+    // Mutter may present the commit that hides the line some frames after
+    // the target's own, and the screen stands still in between.
+    const QDeadlineTimer lineHidden(3000);
+    while (pixelsOtherThan(targetUp, strip, ground) != 0 && !lineHidden.hasExpired()) {
+        QTest::qWait(20);
+        targetUp = snapshot(*m_screen);
+    }
     QCOMPARE(pixelsOtherThan(targetUp, strip, ground), 0);
     QVERIFY(pixelsOtherThan(*armed, strip, ground) > 0);
 
+    // Mutter draws the pointer into its output: the click comes once the
+    // screen has settled with the pointer on the circle.
     m_input->movePointerTo(circle.center().x(), circle.center().y());
+    const std::optional<QImage> aimed = stillFrame(200, 3000);
+    QVERIFY2(aimed, "the screen did not settle with the pointer on the circle");
+    targetUp = *aimed;
     m_input->clickButton(1);
     const std::optional<QImage> result = nextStillFrame(targetUp, 300, 3000);
     QVERIFY2(result, "the click on the circle changed nothing");
@@ -257,6 +279,25 @@ void WaylandTrialTest::oneTrialOnWeston()
     QVERIFY2(m_program.waitForFinished(10000), "Escape did not end the program");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
+
+    // Nested, neither compositor's report of the target's frame comes from
+    // the hardware (weston's has no flags, mutter's hardware completion
+    // alone), so the start tick read before drawing stands. Weston stamps
+    // the presses on the real-time clock, mutter on the monotonic one.
+    const QString account = QString::fromLocal8Bit(m_program.readAllStandardError());
+    qInfo("the program's account:\n%s", qPrintable(account));
+    const QString pressClock = qEnvironmentVariable("ZASK_COMPOSITOR") == QLatin1String("weston")
+                                   ? QStringLiteral("realtime")
+                                   : QStringLiteral("monotonic");
+    QVERIFY(account.contains(QStringLiteral("zask.timing: press clock: ") + pressClock + '\n'));
+    QVERIFY(account.contains(
+        QLatin1String("zask.timing: presentation feedback requested for the target\n")));
+    const QRegularExpression refused(
+        QStringLiteral("zask.timing: presentation of the target: flags 0x[0-9a-f]+, refused: "
+                       "not vouched for by the hardware\n"));
+    QVERIFY(account.contains(refused));
+    QVERIFY(!account.contains(QLatin1String("presentation of the target: flags 0x7")));
+    QVERIFY(!account.contains(QLatin1String(", taken")));
 }
 
 QTEST_GUILESS_MAIN(WaylandTrialTest)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "FakeSystemClocks.h"
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
@@ -28,7 +29,15 @@ public:
     // The engine's four states, here read off what the window shows.
     using State = TrialEngine::State;
 
-    TrialWindowHarness() : window(ticks, random, beeper) {}
+    TrialWindowHarness() : window(ticks, followingClocks(clocks, ticks), random, beeper) {}
+
+    static FakeSystemClocks &followingClocks(FakeSystemClocks &clocks, const FakeTickCounter &ticks)
+    {
+        clocks.followMonotonic = [&ticks] {
+            return qint64(ticks.value) * 1000000;
+        };
+        return clocks;
+    }
 
     bool showAndWait()
     {
@@ -85,6 +94,9 @@ public:
     }
 
     FakeTickCounter ticks;
+    // Their monotonic clock reads what `ticks` does, as the system's does
+    // for the real ticks.
+    FakeSystemClocks clocks;
     FakeRandomSource random;
     FakeBeeper beeper;
     TfmZaskzask window;

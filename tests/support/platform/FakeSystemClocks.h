@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/SystemClocks.h"
+
+#include <functional>
+#include <map>
+
+namespace zask::test {
+
+// System clocks that stand until a test moves them: the monotonic one at
+// `monotonicNs` (or wherever `followMonotonic` says), every other one at its
+// offset from it, far from it unless a test sets one.
+class FakeSystemClocks final : public SystemClocks
+{
+public:
+    qint64 nanoseconds(SystemClock clock) override
+    {
+        const qint64 monotonic = followMonotonic ? followMonotonic() : monotonicNs;
+        ++readings;
+        return monotonic + offsetNs[clock];
+    }
+
+    qint64 monotonicNs = 5000LL * 1000000;
+    std::function<qint64()> followMonotonic;
+    std::map<SystemClock, qint64> offsetNs{
+        {SystemClock::Monotonic, 0},
+        // A wall clock in 2026, and the other two an hour and a day apart.
+        {SystemClock::Realtime, 1781000000LL * 1000000000},
+        {SystemClock::MonotonicRaw, 3600LL * 1000000000},
+        {SystemClock::Boottime, 86400LL * 1000000000},
+    };
+    int readings = 0;
+};
+
+} // namespace zask::test

@@ -1,0 +1,398 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "FakeTrialSurroundings.h"
+
+#include "engine/TrialEngine.h"
+#include "window/PresentationCheck.h"
+
+#include <QTest>
+
+using zask::FramePresentation;
+using zask::PresentationCheck;
+using zask::TrialEngine;
+
+namespace {
+
+constexpr qint64 Ms = 1000000;
+constexpr quint32 Refresh = 16666667;
+constexpr quint32 Vouched = 0x1 | 0x2 | 0x4;
+constexpr quint32 ClockMonotonic = 1;
+constexpr quint32 ClockRealtime = 0;
+constexpr quint32 ClockRaw = 4;
+
+// A compositor on real hardware: `clock` against the monotonic clock by
+// `offsetNs`, each report read 1.5 ms after the flip it names.
+struct Compositor
+{
+    quint32 clockId = ClockMonotonic;
+    qint64 offsetNs = 0;
+    quint32 flags = Vouched;
+    qint64 reportDelayNs = 1500000;
+
+    FramePresentation frame(qint64 monotonicNs, quint64 sequence) const
+    {
+        FramePresentation report;
+        report.clockId = clockId;
+        report.presentedNs = monotonicNs + offsetNs;
+        report.refreshNs = Refresh;
+        report.sequence = sequence;
+        report.flags = flags;
+        report.clockRead = true;
+        report.receivedMonotonicNs = monotonicNs + reportDelayNs;
+        report.receivedNs = report.receivedMonotonicNs + offsetNs;
+        return report;
+    }
+};
+
+// The earlier frame at `at`, the target's 150 retraces later.
+std::optional<quint32> onsetAfterEarlier(PresentationCheck &check, const Compositor &compositor,
+                                         qint64 at)
+{
+    check.takeEarlierFrame(compositor.frame(at, 1000));
+    return check.targetOnset(compositor.frame(at + 150LL * Refresh, 1150));
+}
+
+} // namespace
+
+class PresentationCheckTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onlyTheHardwaresWordIsTaken_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<bool>("taken");
+
+        const char *names[] = {"vsync", "hardware clock", "hardware completion"};
+        for (quint32 flags = 0; flags < 16; ++flags) {
+            QString name;
+            for (int bit = 0; bit < 3; ++bit) {
+                if (flags & (1u << bit))
+                    name += (name.isEmpty() ? QString() : QStringLiteral(" + ")) +
+                            QLatin1String(names[bit]);
+            }
+            if (name.isEmpty())
+                name = QStringLiteral("no flags, as weston nested");
+            if (flags & 0x8)
+                name += QStringLiteral(", zero copy");
+            if (flags == 0x4)
+                name += QStringLiteral(", as mutter nested");
+            QTest::newRow(qPrintable(name)) << flags << ((flags & Vouched) == Vouched);
+        }
+    }
+
+    void onlyTheHardwaresWordIsTaken()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(bool, taken);
+
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        compositor.flags = flags;
+        const std::optional<quint32> onset =
+            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150));
+
+        QCOMPARE(onset.has_value(), taken);
+    }
+
+    // The onset on the trial's clock, floored, whatever clock it is reported
+    // on; never a moment after the light.
+    void onsetIsConvertedFromTheAnnouncedClock_data()
+    {
+        QTest::addColumn<quint32>("clockId");
+        QTest::addColumn<qint64>("offsetNs");
+        QTest::addColumn<qint64>("earlierNs");
+        QTest::addColumn<bool>("clockRead");
+        QTest::addColumn<quint32>("onset");
+
+        // 150 retraces after 10 000 ms: 12 500.00005 ms.
+        QTest::newRow("monotonic") << ClockMonotonic << 0LL << 10000 * Ms << true << 12500u;
+        QTest::newRow("real-time")
+            << ClockRealtime << 1781000000LL * 1000000000 + 123456 << 10000 * Ms << true << 12500u;
+        QTest::newRow("raw, as weston announces")
+            << ClockRaw << -3600LL * 1000000000 - 987654 << 10000 * Ms << true << 12500u;
+        QTest::newRow("a clock not known") << 11u << 0LL << 10000 * Ms << false << 0u;
+        // The trial's ticks wrap at 2^32 ms.
+        QTest::newRow("across the wrap of the trial's ticks")
+            << ClockMonotonic << 0LL << (qint64(1) << 32) * Ms - 2000 * Ms << true << 500u;
+    }
+
+    void onsetIsConvertedFromTheAnnouncedClock()
+    {
+        QFETCH(quint32, clockId);
+        QFETCH(qint64, offsetNs);
+        QFETCH(qint64, earlierNs);
+        QFETCH(bool, clockRead);
+        QFETCH(quint32, onset);
+
+        Compositor compositor;
+        compositor.clockId = clockId;
+        compositor.offsetNs = offsetNs;
+        PresentationCheck check;
+        check.takeEarlierFrame(compositor.frame(earlierNs, 1000));
+        FramePresentation target = compositor.frame(earlierNs + 150LL * Refresh, 1150);
+        target.clockRead = clockRead;
+
+        const std::optional<quint32> taken = check.targetOnset(target);
+
+        QCOMPARE(taken.has_value(), clockRead);
+        if (taken)
+            QCOMPARE(*taken, onset);
+    }
+
+    void reportMustComePromptly_data()
+    {
+        QTest::addColumn<qint64>("reportDelayNs");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("at once") << 0LL << true;
+        QTest::newRow("a frame later") << 17 * Ms << true;
+        QTest::newRow("at the limit") << PresentationCheck::PromptNs << true;
+        QTest::newRow("past the limit") << PresentationCheck::PromptNs + 1 << false;
+        QTest::newRow("from the future") << -1LL << false;
+        QTest::newRow("from another origin") << -3600LL * 1000000000 << false;
+    }
+
+    void reportMustComePromptly()
+    {
+        QFETCH(qint64, reportDelayNs);
+        QFETCH(bool, taken);
+
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        compositor.reportDelayNs = reportDelayNs;
+
+        QCOMPARE(
+            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150)).has_value(),
+            taken);
+    }
+
+    // Against the earlier frame's report: as many retraces as periods.
+    void reportMustAgreeWithTheRefresh_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<qint64>("elapsedNs");
+        QTest::addColumn<qint64>("retraces");
+        QTest::addColumn<quint32>("refresh");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("150 retraces in 150 periods")
+            << "vouched" << 150LL * Refresh << 150LL << Refresh << true;
+        QTest::newRow("a quarter period off")
+            << "vouched" << 150LL * Refresh + Refresh / 4 << 150LL << Refresh << true;
+        QTest::newRow("more than a quarter period off")
+            << "vouched" << 150LL * Refresh + Refresh / 4 + 1 << 150LL << Refresh << false;
+        QTest::newRow("a retrace too many")
+            << "vouched" << 150LL * Refresh << 151LL << Refresh << false;
+        QTest::newRow("the same retrace") << "vouched" << 0LL << 0LL << Refresh << false;
+        QTest::newRow("counted back") << "vouched" << 150LL * Refresh << -150LL << Refresh << false;
+        QTest::newRow("a count far off")
+            << "vouched" << 150LL * Refresh << (1LL << 62) << Refresh << false;
+        QTest::newRow("another refresh")
+            << "vouched" << 150LL * Refresh << 150LL << Refresh + 1 << false;
+        QTest::newRow("no refresh known") << "vouched" << 150LL * Refresh << 150LL << 0u << false;
+        QTest::newRow("no earlier frame") << "none" << 150LL * Refresh << 150LL << Refresh << false;
+        QTest::newRow("earlier frame not vouched")
+            << "unvouched" << 150LL * Refresh << 150LL << Refresh << false;
+        QTest::newRow("earlier frame on another clock")
+            << "other clock" << 150LL * Refresh << 150LL << Refresh << false;
+    }
+
+    void reportMustAgreeWithTheRefresh()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(qint64, elapsedNs);
+        QFETCH(qint64, retraces);
+        QFETCH(quint32, refresh);
+        QFETCH(bool, taken);
+
+        PresentationCheck check;
+        Compositor compositor;
+        FramePresentation first = compositor.frame(10000 * Ms, 1000);
+        if (earlier == QLatin1String("unvouched"))
+            first.flags = 0x4;
+        if (earlier == QLatin1String("other clock"))
+            first.clockId = ClockRaw;
+        if (earlier != QLatin1String("none"))
+            check.takeEarlierFrame(first);
+        FramePresentation target = compositor.frame(10000 * Ms + elapsedNs, 1000 + retraces);
+        target.refreshNs = refresh;
+
+        QCOMPARE(check.targetOnset(target).has_value(), taken);
+    }
+
+    // The target's own commit speaks for it; the next one only where the
+    // target's was superseded unseen (discarded).
+    void targetReportOrTheNextCommitsStandsIn_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QString>("onsetFrom");
+
+        QTest::newRow("target presented: its onset") << "vouched"
+                                                     << "vouched" << false << "target";
+        QTest::newRow("target presented, not vouched: none, the next is no stand-in")
+            << "unvouched"
+            << "vouched" << false << "none";
+        QTest::newRow("target discarded, next presented: the next's onset")
+            << "discarded"
+            << "vouched" << false << "next";
+        QTest::newRow("target discarded, next not vouched: none") << "discarded"
+                                                                  << "unvouched" << false << "none";
+        QTest::newRow("target discarded, next discarded: none") << "discarded"
+                                                                << "discarded" << false << "none";
+        QTest::newRow("target discarded, no next report: none") << "discarded"
+                                                                << "missing" << false << "none";
+        QTest::newRow("next presented alone: none") << "missing"
+                                                    << "vouched" << false << "none";
+        QTest::newRow("reports asked for an earlier target: ignored")
+            << "vouched"
+            << "vouched" << true << "none";
+        QTest::newRow("an earlier target discarded, its next presented: ignored")
+            << "discarded"
+            << "vouched" << true << "none";
+    }
+
+    void targetReportOrTheNextCommitsStandsIn()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, next);
+        QFETCH(bool, stale);
+        QFETCH(QString, onsetFrom);
+
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        check.targetRequested(7, 8);
+        const quint64 asked = stale ? 5 : 7;
+        const auto deliver = [&](bool nextCommit, const QString &outcome, int retraces) {
+            if (outcome == QLatin1String("missing"))
+                return std::optional<quint32>();
+            FramePresentation report =
+                compositor.frame(10000 * Ms + retraces * qint64(Refresh), 1000 + retraces);
+            if (outcome == QLatin1String("unvouched"))
+                report.flags = 0x4;
+            return check.takeTargetReport(nextCommit, asked + (nextCommit ? 1 : 0),
+                                          outcome == QLatin1String("discarded") ? nullptr
+                                                                                : &report);
+        };
+        const std::optional<quint32> fromTarget = deliver(false, target, 150);
+        const std::optional<quint32> fromNext = deliver(true, next, 151);
+
+        // 150 and 151 retraces after 10 000 ms.
+        QCOMPARE(fromTarget, onsetFrom == QLatin1String("target") ? std::optional<quint32>(12500)
+                                                                  : std::nullopt);
+        QCOMPARE(fromNext,
+                 onsetFrom == QLatin1String("next") ? std::optional<quint32>(12516) : std::nullopt);
+    }
+
+    // A vouched report moves the start tick only inside the span from the
+    // reading before drawing to now, while the target is up and the
+    // reaction not yet taken.
+    void engineTakesTheOnsetOnlyForTheShownTarget_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<qint64>("presentedMs");
+        QTest::addColumn<qint32>("lastResult");
+
+        // The target read up at 10 000 ms, reacted to at 10 250 ms.
+        QTest::newRow("presented inside the span: taken") << "target up" << 10017LL << 233;
+        QTest::newRow("presented at the reading: taken") << "target up" << 10000LL << 250;
+        QTest::newRow("presented before the reading: refused") << "target up" << 9990LL << 250;
+        QTest::newRow("presented after now: refused") << "target up" << 10030LL << 250;
+        QTest::newRow("after the reaction: refused") << "result" << 10017LL << 250;
+        QTest::newRow("after a new arming: refused") << "rearmed" << 10017LL << 300;
+        QTest::newRow("while the next target is up: refused") << "next target" << 10017LL << 300;
+    }
+
+    void engineTakesTheOnsetOnlyForTheShownTarget()
+    {
+        QFETCH(QString, when);
+        QFETCH(qint64, presentedMs);
+        QFETCH(qint32, lastResult);
+
+        zask::test::FakeTrialView view;
+        zask::test::FakeTickCounter ticks;
+        zask::test::FakeRandomSource random;
+        zask::test::FakeBeeper beeper;
+        TrialEngine engine(view, ticks, random, beeper);
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(presentedMs * Ms - 150LL * Refresh, 1000));
+        const auto reportArrives = [&](quint32 at) {
+            ticks.value = at;
+            if (const auto onset = check.targetOnset(compositor.frame(presentedMs * Ms, 1150)))
+                engine.takeDrawingTick(*onset);
+        };
+        engine.Create();
+        engine.Shoot();
+        ticks.value = 10000;
+        engine.Timer1Timer();
+        if (when == QLatin1String("target up"))
+            reportArrives(10020);
+        ticks.value = 10250;
+        engine.Shoot();
+        if (when == QLatin1String("result"))
+            reportArrives(10260);
+        if (when != QLatin1String("target up") && when != QLatin1String("result")) {
+            engine.Shoot();
+            if (when == QLatin1String("rearmed"))
+                reportArrives(10300);
+            ticks.value = 12300;
+            engine.Timer1Timer();
+            if (when == QLatin1String("next target"))
+                reportArrives(12305);
+            ticks.value = 12600;
+            engine.Shoot();
+        }
+
+        QCOMPARE(engine.results().front().signedMilliseconds(),
+                 when == QLatin1String("target up") ? lastResult : 250);
+        QCOMPARE(engine.results().back().signedMilliseconds(), lastResult);
+    }
+
+    // A false start before a target whose onset is vouched for: the result
+    // counts from the onset, keeps its mark and its number.
+    void falseStartKeepsItsMarkAndNumber()
+    {
+        zask::test::FakeTrialView view;
+        zask::test::FakeTickCounter ticks;
+        zask::test::FakeRandomSource random;
+        zask::test::FakeBeeper beeper;
+        TrialEngine engine(view, ticks, random, beeper);
+        PresentationCheck check;
+        Compositor compositor;
+
+        engine.Create();
+        engine.Shoot();
+        ticks.value = 10000;
+        engine.Timer1Timer();
+        ticks.value = 10300;
+        engine.Shoot();
+        engine.Shoot();
+        ticks.value = 11000;
+        engine.Shoot();
+        QCOMPARE(beeper.beeps, 1);
+        ticks.value = 20000;
+        engine.Timer1Timer();
+        ticks.value = 20040;
+        // Turned to light 16.4 ms after the reading before drawing.
+        const std::optional<quint32> onset =
+            onsetAfterEarlier(check, compositor, 20016 * Ms + 400000 - 150LL * Refresh);
+        QCOMPARE(onset, std::optional<quint32>(20016));
+        engine.takeDrawingTick(*onset);
+        ticks.value = 20400;
+        engine.Shoot();
+
+        QCOMPARE(view.messageLine, QStringLiteral("your 2. action time is -0.384 sec"));
+        QCOMPARE(engine.results().size(), std::size_t(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(PresentationCheckTest)
+#include "tst_presentationcheck.moc"

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QtGlobal>
+
+namespace zask {
+
+// A compositor's report of when one of our frames turned to light, with the
+// clocks read as the report came in.
+struct FramePresentation
+{
+    // The POSIX id of the clock the compositor announced for its reports.
+    quint32 clockId = 0;
+    // On that clock.
+    qint64 presentedNs = 0;
+    // The output's refresh period; 0 where the compositor does not know it.
+    quint32 refreshNs = 0;
+    // The output's vertical retrace count; meaningful only with the vsync flag.
+    quint64 sequence = 0;
+    // The protocol's kinds: vsync 0x1, hardware clock 0x2, hardware
+    // completion 0x4, zero copy 0x8.
+    quint32 flags = 0;
+    // Whether the announced clock is one the program can read; where not,
+    // the reading below is not there.
+    bool clockRead = false;
+    qint64 receivedNs = 0;
+    qint64 receivedMonotonicNs = 0;
+};
+
+} // namespace zask

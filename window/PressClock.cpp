@@ -1,0 +1,109 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "PressClock.h"
+
+#include "TimingLog.h"
+#include "engine/TrialEngine.h"
+
+#include <cstdlib>
+
+namespace zask {
+
+namespace {
+
+constexpr qint64 NsPerMs = 1000000;
+// Two readings in a row lie microseconds apart; a clock set or a suspend
+// moves the offset by far more.
+constexpr qint64 JumpNs = NsPerMs;
+
+qint64 floorMs(qint64 nanoseconds)
+{
+    const qint64 ms = nanoseconds / NsPerMs;
+    return nanoseconds % NsPerMs < 0 ? ms - 1 : ms;
+}
+
+} // namespace
+
+PressClock::PressClock(SystemClocks &clocks) : m_clocks(clocks)
+{
+    addCandidate(SystemClock::Monotonic);
+    addCandidate(SystemClock::Realtime);
+}
+
+void PressClock::addCandidate(SystemClock clock)
+{
+    for (const Candidate &candidate : m_candidates) {
+        if (candidate.clock == clock)
+            return;
+    }
+    m_candidates.push_back({clock, std::nullopt});
+}
+
+quint32 PressClock::tickOf(const Reading &reading)
+{
+    // The stamp names a whole millisecond of its clock; the latest instant
+    // within it is taken, so a conversion can only lengthen the reaction.
+    const qint64 stampMs = floorMs(reading.nanoseconds) - qint64(reading.ageMs);
+    const qint64 latestNs = stampMs * NsPerMs + (NsPerMs - 1) - reading.offsetNs;
+    return static_cast<quint32>(static_cast<quint64>(floorMs(latestNs)));
+}
+
+quint32 PressClock::engineTick(quint32 stamp)
+{
+    // Qt's stamp for a press the platform gave none.
+    if (stamp == 0)
+        return TrialEngine::NoEventTick;
+
+    std::vector<Reading> readings;
+    readings.reserve(m_candidates.size());
+    const qint64 monotonicNs = m_clocks.nanoseconds(SystemClock::Monotonic);
+    std::vector<bool> jumped;
+    for (Candidate &candidate : m_candidates) {
+        const qint64 ns = candidate.clock == SystemClock::Monotonic
+                              ? monotonicNs
+                              : m_clocks.nanoseconds(candidate.clock);
+        const auto nowMs = static_cast<quint32>(static_cast<quint64>(floorMs(ns)));
+        const Reading reading{candidate.clock, ns, nowMs - stamp, ns - monotonicNs};
+        jumped.push_back(candidate.lastOffsetNs &&
+                         std::llabs(reading.offsetNs - *candidate.lastOffsetNs) > JumpNs);
+        candidate.lastOffsetNs = reading.offsetNs;
+        readings.push_back(reading);
+    }
+
+    if (m_decided) {
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (readings[i].clock != *m_decided)
+                continue;
+            if (!jumped[i] && readings[i].ageMs <= TrialEngine::MaximumEventAgeMs)
+                return tickOf(readings[i]);
+            qCDebug(lcTiming, "press clock: %s doubted, age %u ms%s", systemClockName(*m_decided),
+                    readings[i].ageMs, jumped[i] ? ", the clock jumped" : "");
+            m_decided.reset();
+            // A stamp from before the jump could pass for a prompt one now.
+            return TrialEngine::NoEventTick;
+        }
+    }
+
+    const Reading *prompt = nullptr;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Reading &reading = readings[i];
+        if (jumped[i] || reading.ageMs > PromptMs)
+            continue;
+        // Clocks reading the same millisecond give the same tick.
+        if (prompt && qAbs(qint64(reading.ageMs) - qint64(prompt->ageMs)) > 1) {
+            qCDebug(lcTiming, "press clock: stamp fits %s and %s", systemClockName(prompt->clock),
+                    systemClockName(reading.clock));
+            return TrialEngine::NoEventTick;
+        }
+        if (!prompt)
+            prompt = &reading;
+    }
+    if (!prompt)
+        return TrialEngine::NoEventTick;
+    m_decided = prompt->clock;
+    qCDebug(lcTiming, "press clock: %s", systemClockName(prompt->clock));
+    return tickOf(*prompt);
+}
+
+} // namespace zask

@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace zask {
+
+// Where the trial's time stamps come from, and why one was refused; off
+// unless QT_LOGGING_RULES turns on "zask.timing.debug".
+Q_DECLARE_LOGGING_CATEGORY(lcTiming)
+
+} // namespace zask

@@ -1,0 +1,217 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "WaylandPresentation.h"
+
+#include "TimingLog.h"
+#include "presentation-time-client-protocol.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace zask {
+
+WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration(
+                                 QByteArrayLiteral("wl_display")))
+                           : nullptr;
+    if (!display)
+        return;
+    m_display = display;
+    m_queue = wl_display_create_queue(display);
+    m_displayOnQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(m_displayOnQueue), m_queue);
+
+    static const wl_registry_listener listener = {&WaylandPresentation::onGlobal,
+                                                  &WaylandPresentation::onGlobalRemove};
+    wl_registry *registry = wl_display_get_registry(m_displayOnQueue);
+    wl_registry_add_listener(registry, &listener, this);
+    // Two round trips while the window is built: the globals, then the
+    // clock the protocol announces on binding.
+    wl_display_roundtrip_queue(display, m_queue);
+    wl_registry_destroy(registry);
+    if (!m_presentation) {
+        qCDebug(lcTiming, "presentation: not offered by the compositor");
+        return;
+    }
+    wl_display_roundtrip_queue(display, m_queue);
+    if (m_clockId) {
+        m_clock = systemClockFromId(*m_clockId);
+        qCDebug(lcTiming, "presentation: clock %u (%s)", *m_clockId,
+                m_clock ? systemClockName(*m_clock) : "not known");
+    }
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0)
+        return;
+    m_reader = std::thread([this] { readReports(); });
+}
+
+WaylandPresentation::~WaylandPresentation()
+{
+    if (m_reader.joinable()) {
+        const uint64_t one = 1;
+        while (write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        m_reader.join();
+    }
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+    for (Pending *pending : m_pending) {
+        wp_presentation_feedback_destroy(pending->feedback);
+        delete pending;
+    }
+    if (m_presentation)
+        wp_presentation_destroy(m_presentation);
+    if (m_displayOnQueue)
+        wl_proxy_wrapper_destroy(m_displayOnQueue);
+    if (m_queue)
+        wl_event_queue_destroy(m_queue);
+}
+
+std::optional<quint32> WaylandPresentation::clockId() const
+{
+    return m_reader.joinable() ? m_clockId : std::nullopt;
+}
+
+quint64 WaylandPresentation::request(Frame frame)
+{
+    if (!m_reader.joinable())
+        return 0;
+    QWindow *window = m_window.windowHandle();
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *surface = window && native ? static_cast<wl_surface *>(native->nativeResourceForWindow(
+                                           QByteArrayLiteral("surface"), window))
+                                     : nullptr;
+    if (!surface)
+        return 0;
+    static const wp_presentation_feedback_listener listener = {&WaylandPresentation::onSyncOutput,
+                                                               &WaylandPresentation::onPresented,
+                                                               &WaylandPresentation::onDiscarded};
+    auto *pending = new Pending{this, frame, ++m_lastRequest, nullptr};
+    {
+        // The reports come only after Qt's commit, which follows this.
+        const std::lock_guard lock(m_pendingMutex);
+        pending->feedback = wp_presentation_feedback(m_presentation, surface);
+        wp_presentation_feedback_add_listener(pending->feedback, &listener, pending);
+        m_pending.push_back(pending);
+    }
+    if (frame == Frame::Target)
+        qCDebug(lcTiming, "presentation feedback requested for the target");
+    return pending->request;
+}
+
+void WaylandPresentation::readReports()
+{
+    const int fd = wl_display_get_fd(m_display);
+    for (;;) {
+        while (wl_display_prepare_read_queue(m_display, m_queue) != 0)
+            wl_display_dispatch_queue_pending(m_display, m_queue);
+        wl_display_flush(m_display);
+        pollfd waits[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = poll(waits, 2, -1);
+        if (ready < 0 && errno == EINTR) {
+            wl_display_cancel_read(m_display);
+            continue;
+        }
+        if (ready < 0 || waits[1].revents) {
+            wl_display_cancel_read(m_display);
+            return;
+        }
+        if (waits[0].revents & (POLLERR | POLLHUP)) {
+            wl_display_cancel_read(m_display);
+            return;
+        }
+        // With Qt's thread reading as well, the one that comes last reads
+        // and the events go to each queue; ours are dispatched here.
+        if (wl_display_read_events(m_display) < 0)
+            return;
+        wl_display_dispatch_queue_pending(m_display, m_queue);
+    }
+}
+
+void WaylandPresentation::finish(Pending *pending)
+{
+    {
+        const std::lock_guard lock(m_pendingMutex);
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), pending), m_pending.end());
+    }
+    wp_presentation_feedback_destroy(pending->feedback);
+    delete pending;
+}
+
+void WaylandPresentation::onGlobal(void *data, wl_registry *registry, uint32_t name,
+                                   const char *interface, uint32_t)
+{
+    auto *self = static_cast<WaylandPresentation *>(data);
+    if (self->m_presentation || qstrcmp(interface, wp_presentation_interface.name) != 0)
+        return;
+    static const wp_presentation_listener listener = {&WaylandPresentation::onClockId};
+    self->m_presentation = static_cast<wp_presentation *>(
+        wl_registry_bind(registry, name, &wp_presentation_interface, 1));
+    wp_presentation_add_listener(self->m_presentation, &listener, self);
+}
+
+void WaylandPresentation::onGlobalRemove(void *, wl_registry *, uint32_t) {}
+
+void WaylandPresentation::onClockId(void *data, wp_presentation *, uint32_t clockId)
+{
+    static_cast<WaylandPresentation *>(data)->m_clockId = clockId;
+}
+
+void WaylandPresentation::onSyncOutput(void *, struct wp_presentation_feedback *, wl_output *) {}
+
+void WaylandPresentation::onPresented(void *data, struct wp_presentation_feedback *,
+                                      uint32_t secondsHigh, uint32_t secondsLow,
+                                      uint32_t nanoseconds, uint32_t refresh, uint32_t sequenceHigh,
+                                      uint32_t sequenceLow, uint32_t flags)
+{
+    auto *pending = static_cast<Pending *>(data);
+    WaylandPresentation *self = pending->owner;
+    FramePresentation report;
+    // Read first, so the report's promptness is its own, not our handling's.
+    if (self->m_clock) {
+        report.receivedNs = self->m_clocks.nanoseconds(*self->m_clock);
+        report.receivedMonotonicNs = self->m_clocks.nanoseconds(SystemClock::Monotonic);
+        report.clockRead = true;
+    }
+    report.clockId = self->m_clockId.value_or(0);
+    const quint64 seconds = (quint64(secondsHigh) << 32) | secondsLow;
+    report.presentedNs = qint64(seconds) * 1000000000 + nanoseconds;
+    report.refreshNs = refresh;
+    report.sequence = (quint64(sequenceHigh) << 32) | sequenceLow;
+    report.flags = flags;
+    const Frame frame = pending->frame;
+    const quint64 request = pending->request;
+    self->finish(pending);
+    QMetaObject::invokeMethod(
+        self, [self, frame, request, report] { Q_EMIT self->presented(frame, request, report); },
+        Qt::QueuedConnection);
+}
+
+void WaylandPresentation::onDiscarded(void *data, struct wp_presentation_feedback *)
+{
+    auto *pending = static_cast<Pending *>(data);
+    WaylandPresentation *self = pending->owner;
+    const Frame frame = pending->frame;
+    const quint64 request = pending->request;
+    self->finish(pending);
+    QMetaObject::invokeMethod(
+        self, [self, frame, request] { Q_EMIT self->discarded(frame, request); },
+        Qt::QueuedConnection);
+}
+
+} // namespace zask

@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 Zask maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "FramePresentation.h"
+#include "platform/SystemClocks.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QWidget;
+struct wl_display;
+struct wl_event_queue;
+struct wl_output;
+struct wl_registry;
+struct wp_presentation;
+struct wp_presentation_feedback;
+
+namespace zask {
+
+// Asks a Wayland compositor when what the window commits next turns to light
+// (the presentation-time protocol). The request goes out on Qt's connection
+// just before Qt's own commit of the drawing and so rides on it. Qt reads
+// the connection on a thread of its own; the reports come in on an event
+// queue and a reading thread of ours, the clocks are read there as each one
+// arrives, and the report is handed to the window's thread.
+//
+// Where the window is not on Wayland, or the compositor does not offer the
+// protocol (KWin 5.27), nothing is asked and nothing comes.
+class WaylandPresentation : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Frame
+    {
+        // A frame before the target's, to hold the target's report against.
+        Earlier,
+        // The commit that draws the target.
+        Target,
+        // The commit after it, which shows the target first where it
+        // superseded the target's own before that turned to light.
+        AfterTarget
+    };
+
+    explicit WaylandPresentation(QWidget &window);
+    ~WaylandPresentation() override;
+
+    // The clock the compositor reports on, where it offers reports at all.
+    std::optional<quint32> clockId() const;
+
+    // Asks for the report on the next commit; returns the request's number,
+    // 0 where nothing was asked. Call it just before the drawing.
+    quint64 request(Frame frame);
+
+Q_SIGNALS:
+    void presented(zask::WaylandPresentation::Frame frame, quint64 request,
+                   const zask::FramePresentation &presentation);
+    void discarded(zask::WaylandPresentation::Frame frame, quint64 request);
+
+private:
+    struct Pending
+    {
+        WaylandPresentation *owner;
+        Frame frame;
+        quint64 request;
+        wp_presentation_feedback *feedback;
+    };
+
+    void readReports();
+    void finish(Pending *pending);
+
+    // The protocol's listeners, called on the reading thread (the clock's
+    // and the registry's while setting up, on the window's).
+    static void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                         uint32_t version);
+    static void onGlobalRemove(void *data, wl_registry *registry, uint32_t name);
+    static void onClockId(void *data, wp_presentation *presentation, uint32_t clockId);
+    static void onSyncOutput(void *data, wp_presentation_feedback *feedback, wl_output *output);
+    static void onPresented(void *data, wp_presentation_feedback *feedback, uint32_t secondsHigh,
+                            uint32_t secondsLow, uint32_t nanoseconds, uint32_t refresh,
+                            uint32_t sequenceHigh, uint32_t sequenceLow, uint32_t flags);
+    static void onDiscarded(void *data, wp_presentation_feedback *feedback);
+
+    QWidget &m_window;
+    wl_display *m_display = nullptr;
+    wl_event_queue *m_queue = nullptr;
+    // Qt's display, its requests' replies sent to our queue.
+    wl_display *m_displayOnQueue = nullptr;
+    wp_presentation *m_presentation = nullptr;
+    std::optional<quint32> m_clockId;
+    std::optional<SystemClock> m_clock;
+    PosixSystemClocks m_clocks;
+    int m_wakeFd = -1;
+    std::thread m_reader;
+    std::mutex m_pendingMutex;
+    std::vector<Pending *> m_pending;
+    quint64 m_lastRequest = 0;
+};
+
+} // namespace zask
