@@ -69,7 +69,7 @@ done
 
 status=0
 env DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zask \
-    QT_QPA_PLATFORM=wayland ZASK_SCREEN_FILE="$work/Xvfb_screen0" "$@" || status=$?
+    QT_QPA_PLATFORM=wayland ZASK_SCREEN_FILE="$work/Xvfb_screen0" dbus-run-session -- "$@" || status=$?
 if ((status != 0)); then
     echo "with-weston: weston's log:" >&2
     cat "$work/weston.log" >&2
