@@ -8,9 +8,9 @@
 #include "OfficeTestProfile.h"
 
 #include "automation/AutomationThread.h"
-#include "office/CalcApplicationObject.h"
-#include "office/OfficeConnection.h"
-#include "office/OfficeError.h"
+#include "office/server/CalcApplicationObject.h"
+#include "office/session/OfficeConnection.h"
+#include "office/session/OfficeError.h"
 
 #include <QDir>
 #include <QFile>
