@@ -18,9 +18,8 @@ css::uno::Reference<css::uno::XComponentContext> bootstrapContext()
 {
     BrokenPipeSignal::ignoreUnlessHandled();
     const rtl::OUString programDir = unoText("file://" ZASK_OFFICE_PROGRAM_DIR);
-    // unorc names the basic types only; the office API's types (documents,
-    // sheets, cells) are in the type libraries beside it, which the bridge
-    // needs to read what the office sends.
+    // unorc names only the basic types; the bridge needs the office API's
+    // types beside it to read what the office sends.
     rtl::Bootstrap::set(unoText("URE_MORE_TYPES"), "<" + programDir + "/types>*");
     try {
         return cppu::defaultBootstrap_InitialComponentContext(programDir + "/unorc");

@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window exporting to a LibreOffice that stops answering mid-export: the
-// export gives up within the office's answer timeout and says why, the window
-// goes on with its results as they were, an export while the office is still
-// stopped gives up as well, and once the office answers again or is gone the
-// next export works.
+// export gives up within the answer timeout and says why, the results stay, an
+// export while it is still stopped gives up too, and once the office answers
+// again or is gone the next export works.
 
 #include "CalcExportFixture.h"
 #include "ModalBoxAnswerer.h"
