@@ -5,17 +5,8 @@
 
 namespace zask {
 
-// Automation for the life of one thread: CoInitialize when made and
-// CoUninitialize when destroyed, the latter only if the former succeeded.
-// The program's main() holds one from before the main window is created until
-// after it is gone:
-//
-//     int main(int argc, char **argv)
-//     {
-//         QApplication application(argc, argv);
-//         zask::AutomationThread automation;
-//         ... create and show the window, run the event loop ...
-//     }
+// Automation for the life of one thread: CoInitialize when made, CoUninitialize
+// when destroyed if the former succeeded. main() holds one around the window's life.
 class AutomationThread
 {
 public:

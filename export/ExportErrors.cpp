@@ -15,9 +15,7 @@ using namespace automation;
 
 namespace {
 
-// A server may give a 16-bit code of its own instead of a status; it is
-// carried as a status of the interface facility, the usual way to make one
-// value out of the two.
+// A server's own 16-bit code travels as a status of the interface facility, as usual.
 HRESULT exceptionCode(const EXCEPINFO &info)
 {
     if (info.scode != 0)

@@ -20,6 +20,8 @@ packages=(
     libreoffice-calc libreoffice-dev
     # a private X server for the screenshot run, the visible tests and the benchmarks
     xvfb xauth x11-utils xdotool imagemagick libx11-dev libxtst-dev
+    # a private D-Bus session for whatever starts the program or the office
+    dbus-daemon
     # checks the AppStream metainfo and the desktop entry
     appstream desktop-file-utils
     # Wayland compositors, nested in Xvfb, and Qt's Wayland plugin for the

@@ -22,7 +22,7 @@ if [[ ! -x "$readback" ]]; then
     exit 1
 fi
 
-tools=(git lintian desktop-file-utils appstream xvfb xauth x11-utils xdotool imagemagick)
+tools=(git lintian desktop-file-utils appstream xvfb xauth x11-utils xdotool imagemagick dbus-daemon)
 missing=()
 for p in "${tools[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,6 +32,13 @@ done
 if ((${#missing[@]})); then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The rest runs in a private D-Bus session, as a desktop gives its programs,
+# that ends with the check: no client autolaunches a bus of its own and leaves
+# it behind.
+if [[ ${1:-} != --in-private-session ]]; then
+    exec dbus-run-session -- bash "${BASH_SOURCE[0]}" --in-private-session
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zask-packages.XXXXXX")"

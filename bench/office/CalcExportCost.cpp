@@ -19,8 +19,8 @@
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
 #include "export/ResultExport.h"
-#include "office/OfficeConnection.h"
-#include "office/OfficeStartOptions.h"
+#include "office/session/OfficeConnection.h"
+#include "office/session/OfficeStartOptions.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>

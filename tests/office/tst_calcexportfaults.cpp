@@ -4,19 +4,14 @@
 // Faults between LibreOffice and the export: the office going away, the user
 // closing the document; each gives a clear error, and the next export works.
 
+#include "CalcExportFixture.h"
 #include "CalcReadBack.h"
 #include "DispatchCall.h"
-#include "OfficeTestProfile.h"
 
-#include "automation/AutomationThread.h"
-#include "automation/ClassRegistry.h"
 #include "automation/Runtime.h"
-#include "export/ResultExport.h"
-#include "office/OfficeStartOptions.h"
+#include "office/session/OfficeStartOptions.h"
 
 #include <QTest>
-
-#include <memory>
 
 using namespace zask::automation;
 using namespace zask::test;
@@ -56,10 +51,9 @@ private Q_SLOTS:
 
 private:
     OpenSheet openSheet();
-    void exportSucceeds();
+    void exportSucceeds() { CalcExportFixture::exportSucceeds(m_results); }
 
-    std::unique_ptr<OfficeTestProfile> m_profile;
-    std::unique_ptr<zask::AutomationThread> m_automation;
+    CalcExportFixture m_fixture;
     const zask::ResultList m_results{ReactionResult::measured(234, false),
                                      ReactionResult::measured(234, true)};
 };
@@ -68,27 +62,24 @@ private:
 // one); every case starts without an office and ends every office it started.
 void CalcExportFaultsTest::initTestCase()
 {
-    m_profile = std::make_unique<OfficeTestProfile>();
-    QVERIFY(m_profile->isValid());
-    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
+    m_fixture.setUp();
 }
 
 void CalcExportFaultsTest::cleanupTestCase()
 {
-    m_profile.reset();
+    m_fixture.tearDown();
 }
 
 void CalcExportFaultsTest::init()
 {
-    QVERIFY(m_profile->officeProcesses().empty());
-    m_automation = std::make_unique<zask::AutomationThread>();
-    QVERIFY(m_automation->initialized());
+    QVERIFY(m_fixture.profile().officeProcesses().empty());
+    m_fixture.startAutomation();
 }
 
 void CalcExportFaultsTest::cleanup()
 {
-    m_automation.reset();
-    QVERIFY(m_profile->endOfficeProcesses());
+    m_fixture.stopAutomation();
+    QVERIFY(m_fixture.profile().endOfficeProcesses());
 }
 
 OpenSheet CalcExportFaultsTest::openSheet()
@@ -122,15 +113,6 @@ OpenSheet CalcExportFaultsTest::openSheet()
     return open;
 }
 
-void CalcExportFaultsTest::exportSucceeds()
-{
-    try {
-        zask::exportResults(m_results);
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
-}
-
 void CalcExportFaultsTest::twoExportsGiveTwoDocuments()
 {
     exportSucceeds();
@@ -151,7 +133,7 @@ void CalcExportFaultsTest::twoExportsGiveTwoDocuments()
 void CalcExportFaultsTest::exportAfterTheOfficeWasKilledStartsItAgain()
 {
     exportSucceeds();
-    QVERIFY(m_profile->endOfficeProcesses());
+    QVERIFY(m_fixture.profile().endOfficeProcesses());
 
     // Each export reaches the office anew, so nothing of the dead one is used.
     exportSucceeds();
@@ -166,7 +148,7 @@ void CalcExportFaultsTest::officeKilledDuringTheExportIsALostConnection()
     {
         OpenSheet open = openSheet();
         QVERIFY2(open.sheet, qPrintable(open.failure));
-        QVERIFY(m_profile->endOfficeProcesses());
+        QVERIFY(m_fixture.profile().endOfficeProcesses());
 
         const DispatchOutcome cell =
             callMember(open.sheet.get(), u"Cells", DISPATCH_PROPERTYGET, {1, 1});

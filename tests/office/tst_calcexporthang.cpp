@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window exporting to a LibreOffice that stops answering mid-export: the
-// export gives up within the office's answer timeout and says why, the window
-// goes on with its results as they were, an export while the office is still
-// stopped gives up as well, and once the office answers again or is gone the
-// next export works.
+// export gives up within the answer timeout and says why, the results stay, an
+// export while it is still stopped gives up too, and once the office answers
+// again or is gone the next export works.
 
+#include "CalcExportFixture.h"
 #include "ModalBoxAnswerer.h"
-#include "OfficeTestProfile.h"
 #include "ProcessCensus.h"
 #include "TrialWindowHarness.h"
 
-#include "automation/AutomationThread.h"
-#include "automation/ClassRegistry.h"
-#include "office/OfficeStartOptions.h"
+#include "office/session/OfficeStartOptions.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -24,7 +21,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -63,25 +59,18 @@ private:
         QTest::mouseClick(&harness.child<QToolButton>("tbExport"), Qt::LeftButton);
     }
 
-    std::unique_ptr<OfficeTestProfile> m_profile;
-    std::unique_ptr<zask::AutomationThread> m_automation;
+    CalcExportFixture m_fixture;
 };
 
 void CalcExportHangTest::initTestCase()
 {
-    m_profile = std::make_unique<OfficeTestProfile>();
-    QVERIFY(m_profile->isValid());
-    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
-    m_automation = std::make_unique<zask::AutomationThread>();
-    QVERIFY(m_automation->initialized());
+    m_fixture.setUp();
+    m_fixture.startAutomation();
 }
 
 void CalcExportHangTest::cleanupTestCase()
 {
-    m_automation.reset();
-    // Stopped or not, SIGKILL ends it.
-    QVERIFY(m_profile->endOfficeProcesses());
-    m_profile.reset();
+    m_fixture.tearDown();
 }
 
 void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks_data()
@@ -105,7 +94,7 @@ void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
     // The office running, and a first export through it.
     clickExport(harness);
     QCOMPARE(harness.messagePanel(), QStringLiteral("result table exported"));
-    const std::vector<pid_t> office = m_profile->officeProcesses();
+    const std::vector<pid_t> office = m_fixture.profile().officeProcesses();
     QVERIFY(!office.empty());
     QTest::keyClick(&harness.window, Qt::Key_Space);
     harness.ticks.value += 5;
@@ -152,7 +141,7 @@ void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
     QCOMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
 
     if (killed) {
-        QVERIFY(m_profile->endOfficeProcesses());
+        QVERIFY(m_fixture.profile().endOfficeProcesses());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::zombieChildren().empty(), 5000);
     } else {
         // Still stopped, the office is reached anew and still gives no
@@ -166,7 +155,7 @@ void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
         QVERIFY(again.shown);
         QCOMPARE(again.text, seen.text);
         QVERIFY(waitedAgain < zask::OfficeStartOptions::standardAnswerTimeout + 5s);
-        QCOMPARE(m_profile->officeProcesses(), office);
+        QCOMPARE(m_fixture.profile().officeProcesses(), office);
         sendToAll(office, SIGCONT);
     }
     clickExport(harness);

@@ -4,17 +4,12 @@
 // What exports leave behind in the program: nothing once each has ended, and
 // no uncollected office process once the office has ended.
 
-#include "OfficeTestProfile.h"
+#include "CalcExportFixture.h"
 #include "ProcessCensus.h"
-
-#include "automation/AutomationThread.h"
-#include "automation/ClassRegistry.h"
-#include "export/ResultExport.h"
 
 #include <QTest>
 
 #include <chrono>
-#include <memory>
 
 using namespace std::chrono_literals;
 using namespace zask::test;
@@ -32,37 +27,22 @@ private Q_SLOTS:
     void theEndedOfficeIsCollected();
 
 private:
-    void exportSucceeds();
+    void exportSucceeds() { CalcExportFixture::exportSucceeds(m_results); }
 
-    std::unique_ptr<OfficeTestProfile> m_profile;
-    std::unique_ptr<zask::AutomationThread> m_automation;
+    CalcExportFixture m_fixture;
     const zask::ResultList m_results{ReactionResult::measured(234, false),
                                      ReactionResult::measured(512, true)};
 };
 
 void CalcExportResourcesTest::initTestCase()
 {
-    m_profile = std::make_unique<OfficeTestProfile>();
-    QVERIFY(m_profile->isValid());
-    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
-    m_automation = std::make_unique<zask::AutomationThread>();
-    QVERIFY(m_automation->initialized());
+    m_fixture.setUp();
+    m_fixture.startAutomation();
 }
 
 void CalcExportResourcesTest::cleanupTestCase()
 {
-    m_automation.reset();
-    QVERIFY(m_profile->endOfficeProcesses());
-    m_profile.reset();
-}
-
-void CalcExportResourcesTest::exportSucceeds()
-{
-    try {
-        zask::exportResults(m_results);
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
+    m_fixture.tearDown();
 }
 
 void CalcExportResourcesTest::exportsInARowKeepThreadsAndDescriptors()
@@ -104,10 +84,10 @@ void CalcExportResourcesTest::exportsInARowKeepThreadsAndDescriptors()
 
 void CalcExportResourcesTest::theEndedOfficeIsCollected()
 {
-    if (m_profile->officeProcesses().empty())
+    if (m_fixture.profile().officeProcesses().empty())
         exportSucceeds();
-    QVERIFY(!m_profile->officeProcesses().empty());
-    QVERIFY(m_profile->endOfficeProcesses());
+    QVERIFY(!m_fixture.profile().officeProcesses().empty());
+    QVERIFY(m_fixture.profile().endOfficeProcesses());
     // Collected as it ends, not at some later export.
     QTRY_VERIFY_WITH_TIMEOUT(ProcessCensus::zombieChildren().empty(), 5000);
 }

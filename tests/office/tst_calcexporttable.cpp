@@ -3,20 +3,17 @@
 
 // The result table as it lands in a real LibreOffice Calc document.
 
+#include "CalcExportFixture.h"
 #include "CalcReadBack.h"
 #include "DispatchCall.h"
-#include "OfficeTestProfile.h"
 
-#include "automation/AutomationThread.h"
-#include "automation/ClassRegistry.h"
 #include "automation/Runtime.h"
 #include "export/ResultExport.h"
-#include "office/OfficeStartOptions.h"
+#include "office/session/OfficeStartOptions.h"
 
 #include <QTest>
 
 #include <map>
-#include <memory>
 
 using namespace zask::automation;
 using namespace zask::test;
@@ -49,8 +46,7 @@ private:
     void openObjectChain();
     IDispatch *object(const QString &name) const;
 
-    std::unique_ptr<OfficeTestProfile> m_profile;
-    std::unique_ptr<zask::AutomationThread> m_automation;
+    CalcExportFixture m_fixture;
     css::uno::Reference<css::sheet::XSpreadsheetDocument> m_exported;
     std::size_t m_documentsAfterExport = 0;
     // Each kind of object of the server, from a second workbook.
@@ -66,11 +62,8 @@ private:
 
 void CalcExportTableTest::initTestCase()
 {
-    m_profile = std::make_unique<OfficeTestProfile>();
-    QVERIFY(m_profile->isValid());
-    zask::automation::ClassRegistry::useDirectoryForTests(ZASK_TEST_AUTOMATION_REGISTRY);
-    m_automation = std::make_unique<zask::AutomationThread>();
-    QVERIFY(m_automation->initialized());
+    m_fixture.setUp();
+    m_fixture.startAutomation();
 
     try {
         zask::exportResults(m_results);
@@ -90,9 +83,7 @@ void CalcExportTableTest::cleanupTestCase()
 {
     m_objects.clear();
     m_exported.clear();
-    m_automation.reset();
-    QVERIFY(m_profile->endOfficeProcesses());
-    m_profile.reset();
+    m_fixture.tearDown();
 }
 
 void CalcExportTableTest::openObjectChain()

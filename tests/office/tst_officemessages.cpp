@@ -3,7 +3,7 @@
 
 // The office's exception messages as the user reads them.
 
-#include "office/UnoText.h"
+#include "office/session/UnoText.h"
 
 #include <QTest>
 

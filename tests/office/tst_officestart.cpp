@@ -8,9 +8,9 @@
 #include "OfficeTestProfile.h"
 
 #include "automation/AutomationThread.h"
-#include "office/CalcApplicationObject.h"
-#include "office/OfficeConnection.h"
-#include "office/OfficeError.h"
+#include "office/server/CalcApplicationObject.h"
+#include "office/session/OfficeConnection.h"
+#include "office/session/OfficeError.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +204,7 @@ void OfficeStartTest::officeIsStartedDetachedOnThePrivatePipe()
     ::close(leakable);
     QTRY_VERIFY(fakeOfficeId(directory) > 0);
     const pid_t office = fakeOfficeId(directory);
-    // exec sleep has replaced the shell once its descriptors are its own.
+    // The shell has gone on to exec sleep.
     QTRY_COMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(office)),
                  QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath());
 
@@ -225,9 +225,13 @@ void OfficeStartTest::officeIsStartedDetachedOnThePrivatePipe()
     QCOMPARE(fields.at(3).toInt(), int(office));
     QVERIFY(fields.at(3).toInt() != int(::getsid(0)));
 
-    const QStringList descriptors =
-        QDir(QStringLiteral("/proc/%1/fd").arg(office))
+    const auto descriptorsOfOffice = [office] {
+        return QDir(QStringLiteral("/proc/%1/fd").arg(office))
             .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs);
+    };
+    // The kernel switches exe before it closes the shell's close-on-exec descriptors.
+    QTRY_COMPARE(descriptorsOfOffice(), (QStringList{"0", "1", "2"}));
+    const QStringList descriptors = descriptorsOfOffice();
     QCOMPARE(descriptors, (QStringList{"0", "1", "2"}));
     for (const QString &descriptor : descriptors)
         QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(office).arg(descriptor)),

@@ -3,8 +3,8 @@
 
 #include "CalcReadBack.h"
 
-#include "office/OfficeError.h"
-#include "office/UnoText.h"
+#include "office/session/OfficeError.h"
+#include "office/session/UnoText.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>

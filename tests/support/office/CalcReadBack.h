@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "office/OfficeConnection.h"
+#include "office/session/OfficeConnection.h"
 
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 

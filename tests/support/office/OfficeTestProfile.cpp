@@ -3,7 +3,7 @@
 
 #include "OfficeTestProfile.h"
 
-#include "office/OfficeConnection.h"
+#include "office/session/OfficeConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,8 +14,8 @@
 // could read, 2 when no office answers on the pipe, 1 on any other failure.
 #include "CalcReadBack.h"
 
-#include "office/OfficeError.h"
-#include "office/UnoText.h"
+#include "office/session/OfficeError.h"
+#include "office/session/UnoText.h"
 
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>

@@ -3,16 +3,17 @@
 
 #pragma once
 
-#include "CalcCell.h"
 #include "CalcDispatchObject.h"
+
+#include "office/session/CalcCell.h"
 
 namespace zask {
 
-// A range of one cell: `Value` (put, a text or a 32-bit integer) and `Font`.
-class CalcRangeObject final : public CalcDispatchObject
+// The font of a one-cell range: `Bold` (put).
+class CalcFontObject final : public CalcDispatchObject
 {
 public:
-    explicit CalcRangeObject(CalcCell cell);
+    explicit CalcFontObject(CalcCell cell);
 
 private:
     void invokeMember(std::size_t member, const DispatchArguments &arguments,

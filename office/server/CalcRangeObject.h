@@ -4,21 +4,22 @@
 #pragma once
 
 #include "CalcDispatchObject.h"
-#include "CalcDocument.h"
+
+#include "office/session/CalcCell.h"
 
 namespace zask {
 
-// One workbook: `ActiveSheet`.
-class CalcWorkbookObject final : public CalcDispatchObject
+// A range of one cell: `Value` (put, a text or a 32-bit integer) and `Font`.
+class CalcRangeObject final : public CalcDispatchObject
 {
 public:
-    explicit CalcWorkbookObject(CalcDocument document);
+    explicit CalcRangeObject(CalcCell cell);
 
 private:
     void invokeMember(std::size_t member, const DispatchArguments &arguments,
                       automation::VARIANT *result) override;
 
-    CalcDocument m_document;
+    CalcCell m_cell;
 };
 
 } // namespace zask

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "CalcDispatchObject.h"
-#include "CalcDocument.h"
-#include "OfficeConnection.h"
-#include "OfficeStartOptions.h"
+
+#include "office/session/CalcDocument.h"
+#include "office/session/OfficeConnection.h"
+#include "office/session/OfficeStartOptions.h"
 
 #include <optional>
 #include <vector>

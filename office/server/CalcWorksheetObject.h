@@ -3,22 +3,23 @@
 
 #pragma once
 
-#include "CalcCell.h"
 #include "CalcDispatchObject.h"
+
+#include "office/session/CalcSheet.h"
 
 namespace zask {
 
-// The font of a one-cell range: `Bold` (put).
-class CalcFontObject final : public CalcDispatchObject
+// One worksheet: `Cells(row, column)`, a range object for that one cell.
+class CalcWorksheetObject final : public CalcDispatchObject
 {
 public:
-    explicit CalcFontObject(CalcCell cell);
+    explicit CalcWorksheetObject(CalcSheet sheet);
 
 private:
     void invokeMember(std::size_t member, const DispatchArguments &arguments,
                       automation::VARIANT *result) override;
 
-    CalcCell m_cell;
+    CalcSheet m_sheet;
 };
 
 } // namespace zask

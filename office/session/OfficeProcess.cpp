@@ -75,11 +75,9 @@ private:
     std::optional<int> m_status;
 };
 
-// The launcher ends when the office does, or at once when it hands over to an
-// office already running, at any time and mostly long after the export that
-// started it. A thread waits for it from the start and collects it the moment
-// it ends, so it never lingers as a zombie. The thread may outlive every
-// object of this module, but not its code: modules are never unloaded.
+// The launcher ends with the office, mostly long after the export, so a thread
+// collects it the moment it ends and it never lingers as a zombie. The thread
+// may outlive every object of this module, not its code: modules stay loaded.
 bool OfficeProcess::collectWhenEnded(pid_t id, const std::shared_ptr<Exit> &exit)
 {
     try {

@@ -4,21 +4,22 @@
 #pragma once
 
 #include "CalcDispatchObject.h"
-#include "CalcSheet.h"
+
+#include "office/session/CalcDocument.h"
 
 namespace zask {
 
-// One worksheet: `Cells(row, column)`, a range object for that one cell.
-class CalcWorksheetObject final : public CalcDispatchObject
+// One workbook: `ActiveSheet`.
+class CalcWorkbookObject final : public CalcDispatchObject
 {
 public:
-    explicit CalcWorksheetObject(CalcSheet sheet);
+    explicit CalcWorkbookObject(CalcDocument document);
 
 private:
     void invokeMember(std::size_t member, const DispatchArguments &arguments,
                       automation::VARIANT *result) override;
 
-    CalcSheet m_sheet;
+    CalcDocument m_document;
 };
 
 } // namespace zask

@@ -4,8 +4,9 @@
 #include "CalcDispatchObject.h"
 
 #include "DispatchFault.h"
-#include "OfficeError.h"
-#include "UnoText.h"
+
+#include "office/session/OfficeError.h"
+#include "office/session/UnoText.h"
 
 #include <com/sun/star/uno/Exception.hpp>
 

@@ -3,6 +3,7 @@
 
 #include "OfficeConnection.h"
 
+#include "BrokenPipeSignal.h"
 #include "LocalUnoContext.h"
 #include "OfficeError.h"
 #include "OfficeProcess.h"
@@ -14,8 +15,6 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,42 +50,6 @@ void requireOwnPipe(const std::string &pipeName)
                           " does not belong to you, so the export does not use it");
 }
 
-// The bridge to the office writes from threads of its own, started while
-// connecting, which take over the connecting thread's signal mask. With
-// SIGPIPE blocked in them, a write after the office has closed its end (as it
-// does when the last reference goes, or when it dies) fails quietly whatever
-// the program does with SIGPIPE. A SIGPIPE this thread earns meanwhile is
-// taken off again before the mask is restored.
-class BrokenPipeSignalBlock
-{
-public:
-    BrokenPipeSignalBlock()
-    {
-        sigemptyset(&m_brokenPipe);
-        sigaddset(&m_brokenPipe, SIGPIPE);
-        m_blocked = ::pthread_sigmask(SIG_BLOCK, &m_brokenPipe, &m_previous) == 0;
-    }
-    ~BrokenPipeSignalBlock()
-    {
-        if (!m_blocked)
-            return;
-        sigset_t pending;
-        if (!sigismember(&m_previous, SIGPIPE) && ::sigpending(&pending) == 0 &&
-            sigismember(&pending, SIGPIPE)) {
-            const timespec now{};
-            ::sigtimedwait(&m_brokenPipe, nullptr, &now);
-        }
-        ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    BrokenPipeSignalBlock(const BrokenPipeSignalBlock &) = delete;
-    BrokenPipeSignalBlock &operator=(const BrokenPipeSignalBlock &) = delete;
-
-private:
-    sigset_t m_brokenPipe;
-    sigset_t m_previous;
-    bool m_blocked = false;
-};
-
 std::string seconds(std::chrono::milliseconds duration)
 {
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
@@ -121,7 +84,7 @@ OfficeConnection::connect(const std::string &pipeName, std::chrono::milliseconds
 {
     const Reference<css::uno::XComponentContext> local = localUnoContext();
     requireOwnPipe(pipeName);
-    const BrokenPipeSignalBlock quietBridge;
+    const BrokenPipeSignal::Block quietBridge;
     std::shared_ptr<OfficeAnswerWatch> answerWatch;
     try {
         // The bridge is made here rather than by a URL resolver, so that the
