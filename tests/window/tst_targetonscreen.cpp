@@ -94,7 +94,14 @@ void TargetOnScreenTest::serverStampOfTheDrawingBecomesTheStartTick()
     const quint32 beforeDrawing = ticks.clock.now();
     QMetaObject::invokeMethod(window.findChild<zask::PreciseTimer *>("Timer1"), "timeout");
     const quint32 readBeforeDrawing = window.engine().startTick();
-    QCOMPARE(quint32(beforeDrawing - readBeforeDrawing), 1000u);
+    // The set-back reading was taken between the two readings around it.
+    const quint32 afterShowing = ticks.clock.now();
+    QVERIFY2(quint32(readBeforeDrawing + 1000 - beforeDrawing) <=
+                 quint32(afterShowing - beforeDrawing),
+             qPrintable(QStringLiteral("start tick %1, clock %2 to %3")
+                            .arg(readBeforeDrawing)
+                            .arg(beforeDrawing)
+                            .arg(afterShowing)));
 
     QTRY_VERIFY_WITH_TIMEOUT(window.engine().startTick() != readBeforeDrawing, 2000);
     const quint32 stamped = window.engine().startTick();
