@@ -2,13 +2,21 @@
 # SPDX-FileCopyrightText: 2026 Zask maintainers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sets everything up, builds, and runs every test: once in the normal build,
-# then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then builds the Debian packages and checks them installed.
+# Sets everything up, builds, checks every file's licence, and runs every
+# test: once in the normal build, then again in a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer; then builds the Debian packages and checks
+# them installed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 ZASK_BUILD_DIR="$root/build" bash "$root/scripts/setup.sh"
+
+# Every file of the tree says its copyright and licence, in the REUSE way.
+if ! dpkg-query -W -f='${Status}' reuse 2>/dev/null | grep -q "install ok installed"; then
+    apt-get install -y --no-install-recommends reuse
+fi
+(cd "$root" && reuse lint)
+
 ctest --test-dir "$root/build" --output-on-failure --timeout 600
 
 ZASK_BUILD_DIR="$root/build-sanitize" bash "$root/scripts/setup.sh" \
