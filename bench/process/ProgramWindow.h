@@ -25,9 +25,13 @@ struct ProgramWindow
     // The mapped window of `pid`, waiting for it up to `timeoutNs`.
     static std::optional<ProgramWindow> waitFor(pid_t pid, std::int64_t timeoutNs);
 
-    // The export button, the toolbar's first, at the window's top left.
-    int exportButtonX() const { return x + 20; }
-    int exportButtonY() const { return y + 14; }
+    // The export button, the toolbar's first, at the window's top left, in
+    // the band over the client area.
+    static constexpr int ExportButtonLeft = 20;
+    static constexpr int ExportButtonTop = 14;
+    static constexpr int BandHeight = 29;
+    int exportButtonX() const { return x + ExportButtonLeft; }
+    int exportButtonY() const { return y + ExportButtonTop; }
 };
 
 } // namespace zask::bench
