@@ -21,9 +21,9 @@
 #include "OutsideTrials.h"
 #include "PrivateHome.h"
 #include "ProgramExport.h"
-#include "ProgramWindow.h"
 #include "ServerStamps.h"
 
+#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -37,6 +37,7 @@
 #include <vector>
 
 using namespace zask::bench;
+using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 

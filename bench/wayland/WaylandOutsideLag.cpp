@@ -17,6 +17,7 @@
 
 #include "TracedProgram.h"
 
+#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -26,7 +27,6 @@
 #include "bench/process/OutsideTrials.h"
 #include "bench/process/PrivateHome.h"
 #include "bench/process/ProgramExport.h"
-#include "bench/process/ProgramWindow.h"
 
 #include <X11/keysym.h>
 
@@ -39,6 +39,7 @@
 #include <vector>
 
 using namespace zask::bench;
+using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
