@@ -98,7 +98,7 @@ Box changedSince(const XvfbFramebuffer &screen, const std::vector<std::uint32_t>
     return box;
 }
 
-// The box of the window's ground, in the colour the program draws it with:
+// The box of the window's ground, all in the colour `ground`:
 // the client area between the band and the status bar, inside weston's
 // window and Qt's decorations.
 Box groundOf(const XvfbFramebuffer &screen, std::uint32_t ground)
@@ -124,7 +124,7 @@ Box groundOf(const XvfbFramebuffer &screen, std::uint32_t ground)
     return box;
 }
 
-// The centre of the long runs of yellow inside `area`, or nothing.
+// The box of the long runs of yellow inside `area`, or nothing.
 std::optional<Box> yellowIn(const XvfbFramebuffer &screen, const Box &area)
 {
     Box box;
