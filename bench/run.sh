@@ -117,7 +117,8 @@ run "server floor" 240 "$bin/bench_serverfloor" "$screen_file" 20
 run "server floor, one core busy" 240 "$bin/bench_serverfloor" "$screen_file" 20 --busy-core
 
 # The real program on weston nested in a private Xvfb of its own (not the one
-# above): 30 trials and their two warm-up ones, about three minutes.
+# above): 30 trials and their two warm-up ones, then its export read back:
+# about two and a half minutes.
 run "outside lag on Wayland" 400 "$root/tests/wayland/with-compositor.sh" weston \
     "$bin/bench_waylandlag" 30
 

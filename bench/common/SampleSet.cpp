@@ -39,6 +39,12 @@ double SampleSet::minimum() const
     return *std::min_element(m_values.begin(), m_values.end());
 }
 
+std::size_t SampleSet::countBelow(double bound) const
+{
+    return std::size_t(std::count_if(m_values.begin(), m_values.end(),
+                                     [bound](double value) { return value < bound; }));
+}
+
 double SampleSet::percentile(double fraction) const
 {
     if (m_values.empty())

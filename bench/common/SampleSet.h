@@ -19,6 +19,7 @@ public:
     double median() const;
     double maximum() const;
     double minimum() const;
+    std::size_t countBelow(double bound) const;
     // Nearest rank: the smallest sample that at least `fraction` of all
     // samples do not exceed.
     double percentile(double fraction) const;

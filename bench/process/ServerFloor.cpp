@@ -19,9 +19,9 @@
 
 #include "ChildProgram.h"
 #include "OutsideTrials.h"
-#include "ProgramWindow.h"
 #include "ServerStamps.h"
 
+#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -55,6 +55,7 @@
 #include <vector>
 
 using namespace zask::bench;
+using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 

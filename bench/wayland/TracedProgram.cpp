@@ -26,18 +26,18 @@ TracedProgram::TracedProgram(const std::string &executable)
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe for the program's trace");
-    // Wayland only, its trace on, and times written as the key reads them.
+    // Wayland only and its trace on. DISPLAY stays: the office its export
+    // starts has no Wayland face on this system, and Qt goes by
+    // QT_QPA_PLATFORM alone.
     std::vector<std::string> variables;
     for (char **variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-            entry.rfind("QT_LOGGING_RULES=", 0) == 0 || entry.rfind("LC_ALL=", 0) == 0)
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("QT_LOGGING_RULES=", 0) == 0)
             continue;
         variables.push_back(entry);
     }
     variables.push_back("QT_QPA_PLATFORM=wayland");
     variables.push_back("QT_LOGGING_RULES=zask.timing.debug=true");
-    variables.push_back("LC_ALL=C.UTF-8");
     std::vector<char *> environment;
     for (std::string &entry : variables)
         environment.push_back(entry.data());

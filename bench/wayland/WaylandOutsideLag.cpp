@@ -6,9 +6,10 @@
 // Wayland client of weston nested in a private Xvfb (run it through
 // tests/wayland/with-compositor.sh), the space bar goes through this
 // process's own XTest connection into weston's window at a known time after
-// the target's yellow appeared in the Xvfb screen file, and the shown time
-// is read back off the screen with a key drawn by the program's own status
-// bar code. The program's two ticks of each reaction, from its timing
+// the target's yellow appeared in the Xvfb screen file, and after the trials
+// the program's own export button writes every time it took into
+// LibreOffice Calc, where they are read back. Nothing of the program runs in
+// this process. The program's two ticks of each reaction, from its timing
 // trace, split the error into the input side (XTest flush to its stop tick)
 // and the display side (its start tick to the yellow seen).
 //
@@ -16,6 +17,7 @@
 
 #include "TracedProgram.h"
 
+#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -23,157 +25,135 @@
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
 #include "bench/process/OutsideTrials.h"
-#include "engine/ReactionResult.h"
-#include "engine/TimeFormat.h"
-#include "window/StatusBar.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPalette>
+#include "bench/process/PrivateHome.h"
+#include "bench/process/ProgramExport.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace zask::bench;
+using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
 namespace {
 
-// The longest time a reference is drawn for; a shown time beyond it is unread.
-constexpr int LongestReadableMs = 1999;
-
-using Pixels = std::vector<std::uint32_t>;
-
-Pixels pixelsOf(const QImage &image)
+// A box of the screen, its edges included.
+struct Box
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Pixels pixels;
-    pixels.reserve(std::size_t(rgb.width()) * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x)
-            pixels.push_back(rgb.pixel(x, y) & 0xffffff);
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    int centreX() const { return (left + right) / 2; }
+    int centreY() const { return (top + bottom) / 2; }
+    void add(int x, int y)
+    {
+        if (width() <= 0) {
+            *this = Box{x, y, x, y};
+            return;
+        }
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
     }
-    return pixels;
-}
+};
 
-Pixels pixelsOf(const XvfbFramebuffer &screen, const QRect &area)
+std::vector<std::uint32_t> snapshotOf(const XvfbFramebuffer &screen)
 {
-    Pixels pixels;
-    pixels.reserve(std::size_t(area.width()) * area.height());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(std::size_t(screen.width()) * screen.height());
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x)
             pixels.push_back(screen.pixel(x, y));
     }
     return pixels;
 }
 
-// The program's status bar as it looks with each text: the key to reading
-// the one on the screen.
-// (As the X11 outside row draws it.)
-class StatusBarKey
+// What the program's window changed on weston's bare desktop, away from the
+// pointer's spot (whose cursor weston may redraw).
+Box changedSince(const XvfbFramebuffer &screen, const std::vector<std::uint32_t> &before,
+                 int pointerX, int pointerY)
 {
-public:
-    explicit StatusBarKey(int width)
-    {
-        m_bar.resize(width, m_bar.sizeHint().height());
-        for (int ms = 0; ms <= LongestReadableMs; ++ms) {
-            const QString text =
-                zask::formatReactionTime(zask::ReactionResult::measured(ms, false), '.');
-            m_times.emplace(panel(zask::StatusBar::TimePanel, text), ms);
-        }
-        m_emptyTime = panel(zask::StatusBar::TimePanel, QString());
-        m_reactionTaken = panel(zask::StatusBar::MessagePanel, QStringLiteral("press any key"));
-    }
-
-    int height() const { return m_bar.height(); }
-    QRect panelRect(zask::StatusBar::Panel which) const { return m_bar.panelRect(which); }
-
-    // The time a time panel shows, or nothing when it shows none of them.
-    std::optional<int> timeShown(const Pixels &pixels) const
-    {
-        const auto found = m_times.find(pixels);
-        if (found == m_times.end())
-            return std::nullopt;
-        return found->second;
-    }
-    bool isEmptyTime(const Pixels &pixels) const { return pixels == m_emptyTime; }
-    bool showsReactionTaken(const Pixels &pixels) const { return pixels == m_reactionTaken; }
-
-private:
-    Pixels panel(zask::StatusBar::Panel which, const QString &text)
-    {
-        m_bar.setPanelText(zask::StatusBar::TimePanel, QString());
-        m_bar.setPanelText(zask::StatusBar::MessagePanel, QString());
-        m_bar.setPanelText(which, text);
-        return pixelsOf(m_bar.grab(m_bar.panelRect(which)).toImage());
-    }
-
-    zask::StatusBar m_bar;
-    std::map<Pixels, int> m_times;
-    Pixels m_emptyTime;
-    Pixels m_reactionTaken;
-};
-
-bool waitUntil(const std::function<bool()> &done, std::int64_t timeoutNs)
-{
-    const std::int64_t deadline = monotonicNs() + timeoutNs;
-    while (!done()) {
-        if (monotonicNs() > deadline)
-            return false;
-        sleepForNs(Millisecond);
-    }
-    return true;
-}
-
-// The box of the window's ground, in the colour the program draws it with:
-// the client area between the band and the status bar, inside weston's
-// window and Qt's decorations.
-QRect groundOf(const XvfbFramebuffer &screen, std::uint32_t ground)
-{
-    QRect box;
+    Box box;
     for (int y = 0; y < screen.height(); y += 2) {
         for (int x = 0; x < screen.width(); x += 2) {
-            if (screen.pixel(x, y) == ground)
-                box |= QRect(x, y, 1, 1);
+            if (std::abs(x - pointerX) < 40 && std::abs(y - pointerY) < 40)
+                continue;
+            if (screen.pixel(x, y) != before[std::size_t(y) * screen.width() + x])
+                box.add(x, y);
         }
     }
-    if (box.isEmpty())
-        return box;
-    // Exact edges.
-    while (box.left() > 0 && screen.pixel(box.left() - 1, box.center().y()) == ground)
-        box.setLeft(box.left() - 1);
-    while (box.right() + 1 < screen.width() &&
-           screen.pixel(box.right() + 1, box.center().y()) == ground)
-        box.setRight(box.right() + 1);
-    while (box.bottom() + 1 < screen.height() &&
-           screen.pixel(box.left() + 2, box.bottom() + 1) == ground)
-        box.setBottom(box.bottom() + 1);
     return box;
 }
 
-// The centre of the long runs of yellow inside `area`, or nothing.
-std::optional<QPoint> yellowCentre(const XvfbFramebuffer &screen, const QRect &area)
+// The box of the window's ground, all in the colour `ground`:
+// the client area between the band and the status bar, inside weston's
+// window and Qt's decorations.
+Box groundOf(const XvfbFramebuffer &screen, std::uint32_t ground)
 {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    Box box;
+    for (int y = 0; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) == ground)
+                box.add(x, y);
+        }
+    }
+    if (box.width() <= 0)
+        return box;
+    // Exact edges.
+    while (box.left > 0 && screen.pixel(box.left - 1, box.centreY()) == ground)
+        --box.left;
+    while (box.right + 1 < screen.width() && screen.pixel(box.right + 1, box.centreY()) == ground)
+        ++box.right;
+    while (box.top > 0 && screen.pixel(box.left + 2, box.top - 1) == ground)
+        --box.top;
+    while (box.bottom + 1 < screen.height() && screen.pixel(box.left + 2, box.bottom + 1) == ground)
+        ++box.bottom;
+    return box;
+}
+
+// The box of the long runs of yellow inside `area`, or nothing.
+std::optional<Box> yellowIn(const XvfbFramebuffer &screen, const Box &area)
+{
+    Box box;
+    for (int y = area.top; y <= area.bottom; ++y) {
         int run = 0;
-        for (int x = area.left(); x <= area.right(); ++x) {
+        for (int x = area.left; x <= area.right; ++x) {
             run = PixelWatcher::isTargetYellow(screen.pixel(x, y)) ? run + 1 : 0;
-            if (run == 20)
-                box |= QRect(x - 19, y, 20, 1);
+            if (run == 20) {
+                box.add(x - 19, y);
+                box.add(x, y);
+            }
         }
     }
     if (box.width() < 100)
         return std::nullopt;
-    return box.center();
+    return box;
+}
+
+// Polls `found` every 10 ms until it gives something or `timeoutNs` passes.
+template <typename Found> auto pollFor(Found found, std::int64_t timeoutNs) -> decltype(found())
+{
+    const std::int64_t deadline = monotonicNs() + timeoutNs;
+    for (;;) {
+        if (auto result = found())
+            return result;
+        if (monotonicNs() > deadline)
+            return {};
+        sleepForNs(10 * Millisecond);
+    }
 }
 
 } // namespace
@@ -192,62 +172,49 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: ZASK_SCREEN_FILE=<Xvfb screen file> %s [trials]\n", argv[0]);
         return 2;
     }
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    // The program starts with the environment as it came; this process
-    // only draws its key, off any screen.
-    TracedProgram zask(ZASK_EXECUTABLE);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
+    const char *name = "wayland outside lag";
+    const PrivateHome home;
     const XvfbFramebuffer screen(screenFile);
     XTestKeyboard keyboard;
     // Keys go where the pointer is: into weston's window, which fills the
     // screen; at its foot, away from the program's window.
-    keyboard.movePointerTo(screen.width() / 2, screen.height() - 2);
+    const int pointerX = screen.width() / 2, pointerY = screen.height() - 2;
+    keyboard.movePointerTo(pointerX, pointerY);
+    sleepForNs(100 * Millisecond);
+    const std::vector<std::uint32_t> desktop = snapshotOf(screen);
 
-    const std::uint32_t groundColour =
-        QApplication::palette().color(QPalette::Highlight).rgb() & 0xffffff;
-    QRect ground;
-    waitUntil(
-        [&] {
-            ground = groundOf(screen, groundColour);
-            return ground.width() >= 400 && ground.height() >= 200;
-        },
-        20 * Second);
-    if (ground.width() < 400) {
-        std::fprintf(stderr, "wayland outside lag: the program's window never came up\n");
+    TracedProgram zask(ZASK_EXECUTABLE);
+    // The window's ground is what its centre shows before a trial: the
+    // program's colours are taken off the screen, not from its code.
+    const auto groundNow = [&]() -> std::optional<Box> {
+        const Box window = changedSince(screen, desktop, pointerX, pointerY);
+        if (window.width() < 400 || window.height() < 200)
+            return std::nullopt;
+        const Box ground = groundOf(screen, screen.pixel(window.centreX(), window.centreY()));
+        if (ground.width() < 400 || ground.height() < 200)
+            return std::nullopt;
+        return ground;
+    };
+    if (!pollFor(groundNow, 20 * Second)) {
+        std::fprintf(stderr, "%s: the program's window never came up\n", name);
         return 1;
     }
     // Its first frames, fonts and glyph caches.
     sleepForNs(Second);
-    ground = groundOf(screen, groundColour);
-
-    const StatusBarKey key(ground.width());
-    const int barTop = ground.bottom() + 1;
-    const auto onScreen = [&](zask::StatusBar::Panel which) {
-        return key.panelRect(which).translated(ground.left(), barTop);
-    };
-    const QRect timePanel = onScreen(zask::StatusBar::TimePanel);
-    const QRect messagePanel = onScreen(zask::StatusBar::MessagePanel);
-    if (!key.isEmptyTime(pixelsOf(screen, timePanel))) {
-        std::fprintf(stderr,
-                     "wayland outside lag: the empty time panel at %d,%d does not look as "
-                     "drawn here\n",
-                     timePanel.x(), timePanel.y());
+    const std::optional<Box> ground = groundNow();
+    if (!ground) {
+        std::fprintf(stderr, "%s: the program's window went\n", name);
         return 1;
     }
 
-    // One trial by hand first, to find the target's centre.
+    // One reaction by hand first, to find the target's centre; it is the
+    // first time the export writes.
     keyboard.press(XK_space);
     keyboard.release(XK_space);
-    std::optional<QPoint> centre;
-    waitUntil(
-        [&] {
-            centre = yellowCentre(screen, ground);
-            return centre.has_value();
-        },
-        8 * Second);
-    if (!centre) {
-        std::fprintf(stderr, "wayland outside lag: the target never came up\n");
+    const std::optional<Box> target =
+        pollFor([&] { return yellowIn(screen, *ground); }, 8 * Second);
+    if (!target) {
+        std::fprintf(stderr, "%s: the target never came up\n", name);
         return 1;
     }
     sleepForNs(300 * Millisecond);
@@ -256,33 +223,42 @@ int main(int argc, char *argv[])
     sleepForNs(500 * Millisecond);
     zask.take();
 
-    const PixelWatcher watched(screen, centre->x(), centre->y());
-    const OutsideTrials trials("wayland outside lag", watched, keyboard, zask);
-    const OutsideTrials::Result result = trials.run(*arguments, [&](const ServerStamps::Heard &) {
-        std::optional<int> shownMs;
-        waitUntil(
-            [&] {
-                if (!key.showsReactionTaken(pixelsOf(screen, messagePanel)))
-                    return false;
-                shownMs = key.timeShown(pixelsOf(screen, timePanel));
-                return shownMs.has_value();
-            },
-            2 * Second);
-        return shownMs;
-    });
+    const PixelWatcher watched(screen, target->centreX(), target->centreY());
+    const OutsideTrials trials(name, watched, keyboard, zask);
+    const OutsideTrials::Run run = trials.run(*arguments);
+    if (run.broken)
+        return 1;
+
+    // The band, whose toolbar holds the export button, lies above the ground.
+    std::vector<std::optional<int>> shown = ProgramExport::exportAndReadBack(
+        keyboard, ground->left + ProgramWindow::ExportButtonLeft,
+        ground->top - ProgramWindow::BandHeight + ProgramWindow::ExportButtonTop, zask.pid(),
+        run.trials.size() + 1, name);
     zask.end();
     std::fputs(zask.account().c_str(), stderr);
+    // Otherwise no time can be matched to its reaction.
+    if (shown.size() != run.trials.size() + 1)
+        return 1;
+    shown.erase(shown.begin());
 
+    const OutsideTrials::Result result = trials.evaluate(run, shown);
+    // A tick is a whole millisecond, so the span of two can fall short of
+    // the true time by less than one; anything more is a time shown too
+    // short.
+    const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
     ResultRow{"Outside on Wayland (weston nested, idle): shown − true reaction time",
               formatMs(result.shownMinusTrue.median()),
               formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
                   formatMs(result.distance.maximum()) + " (max), " +
                   formatMs(result.shownMinusTrue.minimum()) + " (least shown − true)",
-              "",
-              OutsideTrials::howTaken(result, false) +
+              "never shorter than true by more than the tick's 1 ms",
+              (tooShort == 0 ? std::string("no trial")
+                             : std::to_string(tooShort) + " of the counted trials") +
+                  " read shorter than the truth by more than the tick's 1 ms rounding; " +
+                  OutsideTrials::howTaken(result, false) +
                   "; the built zask as a Wayland client of weston on its X11 backend, the keys "
-                  "through XTest into weston's window, the shown time read off the screen's "
-                  "time panel; it was the span of the program's own two ticks in " +
+                  "through XTest into weston's window, its times read back from its own export "
+                  "into Calc; the time was the span of the program's own two ticks in " +
                   std::to_string(result.shownIsStampSpan) + " of the counted trials"}
         .print();
     ResultRow{"  of it, input: XTest press flushed → the program's stop tick (weston nested)",
@@ -298,5 +274,5 @@ int main(int argc, char *argv[])
               "reading: the compositor's frame after the commit, plus the millisecond's "
               "rounding"}
         .print();
-    return OutsideTrials::exitCode(result, *arguments);
+    return OutsideTrials::exitCode(run, result, *arguments);
 }

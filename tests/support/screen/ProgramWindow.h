@@ -5,13 +5,16 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace zask::test {
 
 // A program's mapped top-level window on the X server named by DISPLAY,
 // found by the process id Qt sets on it (_NET_WM_PID). With no window
-// manager running, its position is its place on the screen.
+// manager running, its position is its place on the screen. All that tests
+// and benchmarks know of the program's looks from outside is learnt from
+// here and from the screen, save the export button's place.
 struct ProgramWindow
 {
     unsigned long id = 0; // the X window
@@ -21,8 +24,19 @@ struct ProgramWindow
     int height = 0;
 
     // Nothing while the process has no viewable top-level window; throws
-    // std::runtime_error without a display.
+    // std::runtime_error without a display. Tool tips and boxes are
+    // override-redirect windows of the same process and never found.
     static std::optional<ProgramWindow> find(pid_t pid);
+    // The same, waiting for the window up to `timeoutNs`.
+    static std::optional<ProgramWindow> waitFor(pid_t pid, std::int64_t timeoutNs);
+
+    // The export button, the toolbar's first, at the window's top left, in
+    // the band over the client area.
+    static constexpr int ExportButtonLeft = 20;
+    static constexpr int ExportButtonTop = 14;
+    static constexpr int BandHeight = 29;
+    int exportButtonX() const { return x + ExportButtonLeft; }
+    int exportButtonY() const { return y + ExportButtonTop; }
 };
 
 } // namespace zask::test
