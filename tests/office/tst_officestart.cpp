@@ -139,8 +139,9 @@ void OfficeStartTest::missingOfficeIsReportedAndTheNextExportWorks()
         QVERIFY2(visible.status == S_OK, qPrintable(visible.description));
         DispatchReference workbooks = callMember(application.get(), u"Workbooks", getter).object;
         QVERIFY(workbooks);
-        DispatchReference workbook = callMember(workbooks.get(), u"Add", getter).object;
-        QVERIFY(workbook);
+        DispatchOutcome added = callMember(workbooks.get(), u"Add", getter);
+        QVERIFY2(added.object, qPrintable(added.description));
+        DispatchReference workbook = std::move(added.object);
         DispatchReference sheet = callMember(workbook.get(), u"ActiveSheet", getter).object;
         QVERIFY(sheet);
         DispatchReference cell =
