@@ -12,10 +12,11 @@
 // which tell how much of the error is the server's and whether the program
 // took exactly their span.
 //
-//   bench_outsidelag <screen file> [trials] [--busy-core]
+//   bench_outsidelag <screen file> [trials] [--busy-core] [--program <zask>]
 //
 // With --busy-core a child process spins for the whole run, keeping one of
-// the machine's processors busy wherever the scheduler puts it.
+// the machine's processors busy wherever the scheduler puts it. --program
+// runs another build's zask, so that two builds can be run in turn.
 
 #include "ChildProgram.h"
 #include "OutsideTrials.h"
@@ -45,7 +46,9 @@ int main(int argc, char *argv[])
 {
     const std::optional<OutsideTrials::Arguments> arguments = OutsideTrials::parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: %s <Xvfb screen file> [trials] [--busy-core]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <Xvfb screen file> [trials] [--busy-core] [--program <zask>]\n",
+                     argv[0]);
         return 2;
     }
     const PrivateHome home;
@@ -58,7 +61,7 @@ int main(int argc, char *argv[])
     keyboard.movePointerTo(screen.width() / 2 - PixelWatcher::PointerOffTarget,
                            screen.height() / 2);
 
-    ChildProgram zask(ZASK_EXECUTABLE);
+    ChildProgram zask(arguments->program.empty() ? ZASK_EXECUTABLE : arguments->program);
     const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
     if (!window) {
         std::fprintf(stderr, "outside lag: the program's window never came up\n");

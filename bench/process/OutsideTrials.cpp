@@ -37,7 +37,11 @@ std::optional<OutsideTrials::Arguments> OutsideTrials::parse(int argc, char *arg
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--busy-core") == 0)
             arguments.busyCore = true;
-        else
+        else if (std::strcmp(argv[i], "--program") == 0) {
+            if (++i == argc)
+                return std::nullopt;
+            arguments.program = argv[i];
+        } else
             arguments.trialCount = std::max(1, std::atoi(argv[i]));
     }
     return arguments;

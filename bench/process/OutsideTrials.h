@@ -33,9 +33,11 @@ public:
     {
         int trialCount = 40;
         bool busyCore = false;
+        // Another build's zask in place of this one's, for an A/B pair.
+        std::string program;
     };
-    // `<screen file> [trials] [--busy-core]`; nothing when the screen file is
-    // missing.
+    // `<screen file> [trials] [--busy-core] [--program <zask>]`; nothing when
+    // the screen file or the program's path is missing.
     static std::optional<Arguments> parse(int argc, char *argv[]);
 
     // One reaction, as this process took it.
