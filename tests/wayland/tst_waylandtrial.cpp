@@ -277,6 +277,8 @@ void WaylandTrialTest::oneTrial()
     m_input->press(XK_Escape);
     m_input->release(XK_Escape);
     QVERIFY2(m_program.waitForFinished(10000), "Escape did not end the program");
+    const QString account = QString::fromLocal8Bit(m_program.readAllStandardError());
+    qInfo("the program's account:\n%s", qPrintable(account));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
 
@@ -284,8 +286,6 @@ void WaylandTrialTest::oneTrial()
     // the hardware (weston's has no flags, mutter's hardware completion
     // alone), so the start tick read before drawing stands. Weston stamps
     // the presses on the real-time clock, mutter on the monotonic one.
-    const QString account = QString::fromLocal8Bit(m_program.readAllStandardError());
-    qInfo("the program's account:\n%s", qPrintable(account));
     const QString pressClock = qEnvironmentVariable("ZASK_COMPOSITOR") == QLatin1String("weston")
                                    ? QStringLiteral("realtime")
                                    : QStringLiteral("monotonic");
