@@ -163,7 +163,8 @@ OfficeConnection OfficeConnection::open(const OfficeStartOptions &options)
     if (!lastProblem.empty())
         text += " (" + lastProblem + ")";
     else if (process.exitStatus() == 0)
-        text += " (it passed the start on to a LibreOffice already running, which did not answer)";
+        text += " (it ended with status 0 without answering: it passed the start on to a "
+                "LibreOffice already running, or lost its display)";
     throw OfficeError(text);
 }
 
