@@ -81,9 +81,11 @@ run() {
         rows+=("| $title | not built | | | $(basename "$1") is left out of this build, see cmake's summary |")
         return
     fi
-    local out status=0
+    local out status=0 began=$SECONDS
     echo "== $title" >>"$log"
     out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
+    # What each row costs of the 15 minutes.
+    echo "== $title took $((SECONDS - began)) s" >>"$log"
     local line found=0
     while IFS= read -r line; do
         if [[ "$line" == \|* ]]; then
