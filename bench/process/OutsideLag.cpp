@@ -89,8 +89,7 @@ int main(int argc, char *argv[])
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Outside: shown − true reaction time" + load,
               formatMs(result.shownMinusTrue.median()),
-              formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
-                  formatMs(result.distance.maximum()) + " (max)",
+              OutsideTrials::spread(result),
               "median within ±0.3 ms, p95 ≤ 1.0 ms",
               OutsideTrials::howTaken(result, arguments->busyCore) +
                   "; the built zask as its own process, its times read back from its own export "

@@ -173,6 +173,12 @@ void OutsideTrials::printServerParts(const Result &result, const std::string &lo
         .print();
 }
 
+std::string OutsideTrials::spread(const Result &result)
+{
+    return formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
+           formatMs(result.distance.maximum()) + " (max)";
+}
+
 std::string OutsideTrials::howTaken(const Result &result, bool busyCore)
 {
     const auto [low, high] = result.shownMinusTrue.medianInterval();

@@ -84,6 +84,8 @@ public:
 
     // The two rows that split a result at the server's stamps.
     static void printServerParts(const Result &result, const std::string &load);
+    // The p95 and the max of |shown − true|, for a row's spread cell.
+    static std::string spread(const Result &result);
     // How the trials of every outside row are taken, for its last cell.
     static std::string howTaken(const Result &result, bool busyCore);
     static int exitCode(const Run &run, const Result &result, const Arguments &arguments);

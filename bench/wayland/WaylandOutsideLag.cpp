@@ -248,8 +248,7 @@ int main(int argc, char *argv[])
     const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
     ResultRow{"Outside on Wayland (weston nested, idle): shown − true reaction time",
               formatMs(result.shownMinusTrue.median()),
-              formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
-                  formatMs(result.distance.maximum()) + " (max), " +
+              OutsideTrials::spread(result) + ", " +
                   formatMs(result.shownMinusTrue.minimum()) + " (least shown − true)",
               "never shorter than true by more than the tick's 1 ms",
               (tooShort == 0 ? std::string("no trial")
