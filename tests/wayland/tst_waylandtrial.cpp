@@ -135,6 +135,10 @@ void WaylandTrialTest::initTestCase()
 void WaylandTrialTest::cleanup()
 {
     if (m_program.state() != QProcess::NotRunning) {
+        if (QTest::currentTestFailed()) {
+            saveFrame(snapshot(*m_screen), "at-failure");
+            qInfo("the program's account:\n%s", m_program.readAllStandardError().constData());
+        }
         m_program.kill();
         m_program.waitForFinished(5000);
     }
@@ -256,12 +260,23 @@ void WaylandTrialTest::oneTrial()
     QCOMPARE(pixelsOtherThan(targetUp, strip, ground), 0);
     QVERIFY(pixelsOtherThan(*armed, strip, ground) > 0);
 
-    // Mutter draws the pointer into its output: the click comes once the
-    // screen has settled with the pointer on the circle.
+    // Weston's X11 backend moves its pointer by the X pointer's motion from
+    // wherever it has it, and once drew it at the screen's top edge with the
+    // X pointer on the circle (1 run in 6 under load). Pushed into two
+    // opposite corners, it stands where the X pointer does. Both compositors
+    // draw the pointer into their output: the click comes once it is drawn
+    // on the circle.
+    m_input->movePointerTo(0, 0);
+    m_input->movePointerTo(targetUp.width() - 1, targetUp.height() - 1);
     m_input->movePointerTo(circle.center().x(), circle.center().y());
-    const std::optional<QImage> aimed = stillFrame(200, 3000);
-    QVERIFY2(aimed, "the screen did not settle with the pointer on the circle");
-    targetUp = *aimed;
+    const QRect underPointer(circle.center(), QSize(8, 12));
+    const QDeadlineTimer aimed(3000);
+    while (pixelsOtherThan(targetUp, underPointer, Yellow) == 0 && !aimed.hasExpired()) {
+        QTest::qWait(20);
+        targetUp = snapshot(*m_screen);
+    }
+    QVERIFY2(pixelsOtherThan(targetUp, underPointer, Yellow) > 0,
+             "the compositor's pointer did not come onto the circle");
     m_input->clickButton(1);
     const std::optional<QImage> result = nextStillFrame(targetUp, 300, 3000);
     QVERIFY2(result, "the click on the circle changed nothing");
