@@ -229,6 +229,10 @@ int main(int argc, char *argv[])
     if (run.broken)
         return 1;
 
+    // Weston moves its pointer by the X pointer's motion from wherever it has
+    // it; pushed into two opposite corners, it stands where the X pointer does.
+    keyboard.movePointerTo(0, 0);
+    keyboard.movePointerTo(screen.width() - 1, screen.height() - 1);
     // The band, whose toolbar holds the export button, lies above the ground.
     std::vector<std::optional<int>> shown = ProgramExport::exportAndReadBack(
         keyboard, ground->left + ProgramWindow::ExportButtonLeft,
