@@ -58,27 +58,26 @@ quint32 PressClock::engineTick(quint32 stamp)
     std::vector<Reading> readings;
     readings.reserve(m_candidates.size());
     const qint64 monotonicNs = m_clocks.nanoseconds(SystemClock::Monotonic);
-    std::vector<bool> jumped;
     for (Candidate &candidate : m_candidates) {
         const qint64 ns = candidate.clock == SystemClock::Monotonic
                               ? monotonicNs
                               : m_clocks.nanoseconds(candidate.clock);
         const auto nowMs = static_cast<quint32>(static_cast<quint64>(floorMs(ns)));
-        const Reading reading{candidate.clock, ns, nowMs - stamp, ns - monotonicNs};
-        jumped.push_back(candidate.lastOffsetNs &&
-                         std::llabs(reading.offsetNs - *candidate.lastOffsetNs) > JumpNs);
-        candidate.lastOffsetNs = reading.offsetNs;
-        readings.push_back(reading);
+        const qint64 offsetNs = ns - monotonicNs;
+        const bool jumped =
+            candidate.lastOffsetNs && std::llabs(offsetNs - *candidate.lastOffsetNs) > JumpNs;
+        candidate.lastOffsetNs = offsetNs;
+        readings.push_back({candidate.clock, ns, nowMs - stamp, offsetNs, jumped});
     }
 
     if (m_decided) {
-        for (std::size_t i = 0; i < readings.size(); ++i) {
-            if (readings[i].clock != *m_decided)
+        for (const Reading &reading : readings) {
+            if (reading.clock != *m_decided)
                 continue;
-            if (!jumped[i] && readings[i].ageMs <= TrialEngine::MaximumEventAgeMs)
-                return tickOf(readings[i]);
+            if (!reading.jumped && reading.ageMs <= TrialEngine::MaximumEventAgeMs)
+                return tickOf(reading);
             qCDebug(lcTiming, "press clock: %s doubted, age %u ms%s", systemClockName(*m_decided),
-                    readings[i].ageMs, jumped[i] ? ", the clock jumped" : "");
+                    reading.ageMs, reading.jumped ? ", the clock jumped" : "");
             m_decided.reset();
             // A stamp from before the jump could pass for a prompt one now.
             return TrialEngine::NoEventTick;
@@ -86,9 +85,8 @@ quint32 PressClock::engineTick(quint32 stamp)
     }
 
     const Reading *prompt = nullptr;
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        const Reading &reading = readings[i];
-        if (jumped[i] || reading.ageMs > PromptMs)
+    for (const Reading &reading : readings) {
+        if (reading.jumped || reading.ageMs > PromptMs)
             continue;
         // Clocks reading the same millisecond give the same tick.
         if (prompt && qAbs(qint64(reading.ageMs) - qint64(prompt->ageMs)) > 1) {

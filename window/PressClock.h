@@ -52,6 +52,8 @@ private:
         quint32 ageMs;
         // This clock against the monotonic one.
         qint64 offsetNs;
+        // The offset moved since the press before.
+        bool jumped;
     };
     struct Candidate
     {
