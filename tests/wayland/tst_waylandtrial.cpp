@@ -12,6 +12,8 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +39,9 @@ private:
     std::optional<QImage> nextStillFrame(const QImage &from, int stillMs, int timeoutMs) const;
     // The screen once it has stayed the same for `still`.
     std::optional<QImage> stillFrame(int stillMs, int timeoutMs) const;
+    // The first frame that `holds`; nothing when none does before the deadline.
+    std::optional<QImage> frameWhere(const std::function<bool(const QImage &)> &holds,
+                                     int timeoutMs) const;
     void saveFrame(const QImage &frame, const char *name) const;
 
     std::unique_ptr<XvfbFramebuffer> m_screen;
@@ -174,6 +179,20 @@ std::optional<QImage> WaylandTrialTest::stillFrame(int stillMs, int timeoutMs) c
     return nextStillFrame(QImage(), stillMs, timeoutMs);
 }
 
+std::optional<QImage> WaylandTrialTest::frameWhere(const std::function<bool(const QImage &)> &holds,
+                                                   int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QImage frame = snapshot(*m_screen);
+    while (!holds(frame)) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QTest::qWait(20);
+        frame = snapshot(*m_screen);
+    }
+    return frame;
+}
+
 void WaylandTrialTest::saveFrame(const QImage &frame, const char *name) const
 {
     const QString path =
@@ -222,20 +241,13 @@ void WaylandTrialTest::oneTrial()
     QVERIFY(yellowArea(*armed).isEmpty());
 
     // The delay is at most 4.990 s.
-    QRect circle;
-    QImage targetUp;
-    const QDeadlineTimer deadline(8000);
-    while (circle.isEmpty() && !deadline.hasExpired()) {
-        QTest::qWait(20);
-        targetUp = snapshot(*m_screen);
-        circle = yellowArea(targetUp);
-    }
-    QVERIFY2(!circle.isEmpty(), "the circle did not come up");
+    QVERIFY2(frameWhere([](const QImage &frame) { return !yellowArea(frame).isEmpty(); }, 8000),
+             "the circle did not come up");
     const std::optional<QImage> settled = stillFrame(200, 3000);
     QVERIFY2(settled, "the screen did not settle with the circle up");
-    targetUp = *settled;
+    QImage targetUp = *settled;
     saveFrame(targetUp, "target-up");
-    circle = yellowArea(targetUp);
+    const QRect circle = yellowArea(targetUp);
     // A disc of 249 pixels with a one-pixel outline: yellow inside, yellow
     // at its centre, and the window's ground in the corners of its box.
     QVERIFY2(
@@ -252,12 +264,10 @@ void WaylandTrialTest::oneTrial()
     const QRgb ground = targetUp.pixel(strip.topLeft());
     // Mutter may present the commit that hides the line some frames after
     // the target's own, and the screen stands still in between.
-    const QDeadlineTimer lineHidden(3000);
-    while (pixelsOtherThan(targetUp, strip, ground) != 0 && !lineHidden.hasExpired()) {
-        QTest::qWait(20);
-        targetUp = snapshot(*m_screen);
-    }
-    QCOMPARE(pixelsOtherThan(targetUp, strip, ground), 0);
+    const std::optional<QImage> lineHidden = frameWhere(
+        [&](const QImage &frame) { return pixelsOtherThan(frame, strip, ground) == 0; }, 3000);
+    QVERIFY2(lineHidden, "the message line stayed with the circle up");
+    targetUp = *lineHidden;
     QVERIFY(pixelsOtherThan(*armed, strip, ground) > 0);
 
     // Weston's X11 backend moves its pointer by the X pointer's motion from
@@ -270,13 +280,11 @@ void WaylandTrialTest::oneTrial()
     m_input->movePointerTo(targetUp.width() - 1, targetUp.height() - 1);
     m_input->movePointerTo(circle.center().x(), circle.center().y());
     const QRect underPointer(circle.center(), QSize(8, 12));
-    const QDeadlineTimer aimed(3000);
-    while (pixelsOtherThan(targetUp, underPointer, Yellow) == 0 && !aimed.hasExpired()) {
-        QTest::qWait(20);
-        targetUp = snapshot(*m_screen);
-    }
-    QVERIFY2(pixelsOtherThan(targetUp, underPointer, Yellow) > 0,
-             "the compositor's pointer did not come onto the circle");
+    const std::optional<QImage> aimed = frameWhere(
+        [&](const QImage &frame) { return pixelsOtherThan(frame, underPointer, Yellow) > 0; },
+        3000);
+    QVERIFY2(aimed, "the compositor's pointer did not come onto the circle");
+    targetUp = *aimed;
     m_input->clickButton(1);
     const std::optional<QImage> result = nextStillFrame(targetUp, 300, 3000);
     QVERIFY2(result, "the click on the circle changed nothing");
