@@ -88,8 +88,7 @@ int main(int argc, char *argv[])
     const OutsideTrials::Result result = trials.evaluate(run, shown);
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Outside: shown − true reaction time" + load,
-              formatMs(result.shownMinusTrue.median()),
-              OutsideTrials::spread(result),
+              formatMs(result.shownMinusTrue.median()), OutsideTrials::spread(result),
               "median within ±0.3 ms, p95 ≤ 1.0 ms",
               OutsideTrials::howTaken(result, arguments->busyCore) +
                   "; the built zask as its own process, its times read back from its own export "

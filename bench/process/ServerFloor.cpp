@@ -319,8 +319,7 @@ int main(int argc, char *argv[])
 
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
     ResultRow{"Floor, bare X client: shown − true reaction time" + load,
-              formatMs(result.shownMinusTrue.median()),
-              OutsideTrials::spread(result),
+              formatMs(result.shownMinusTrue.median()), OutsideTrials::spread(result),
               "(for scale)",
               OutsideTrials::howTaken(result, arguments->busyCore) +
                   "; no Qt and nothing of the program: an Xlib client of its own woken by a "

@@ -252,8 +252,8 @@ int main(int argc, char *argv[])
     const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
     ResultRow{"Outside on Wayland (weston nested, idle): shown − true reaction time",
               formatMs(result.shownMinusTrue.median()),
-              OutsideTrials::spread(result) + ", " +
-                  formatMs(result.shownMinusTrue.minimum()) + " (least shown − true)",
+              OutsideTrials::spread(result) + ", " + formatMs(result.shownMinusTrue.minimum()) +
+                  " (least shown − true)",
               "never shorter than true by more than the tick's 1 ms",
               (tooShort == 0 ? std::string("no trial")
                              : std::to_string(tooShort) + " of the counted trials") +
