@@ -3,12 +3,12 @@
 
 #include "AccessibleFactory.h"
 
-#include "CoolBar.h"
 #include "MessageLineAccessible.h"
 #include "StatusBar.h"
 #include "StatusBarAccessible.h"
 #include "TargetAccessible.h"
 #include "TargetShape.h"
+#include "ToolBar.h"
 #include "ToolBarAccessible.h"
 #include "ToolButtonAccessible.h"
 #include "WindowAccessible.h"
@@ -25,13 +25,6 @@ namespace {
 bool isNamed(const QString &className, const QMetaObject &type)
 {
     return className == QLatin1String(type.className());
-}
-
-// The band's control is the toolbar.
-bool isToolBar(const QWidget *widget)
-{
-    const auto *band = widget ? qobject_cast<const CoolBar *>(widget->parentWidget()) : nullptr;
-    return band && band->bandControl() == widget;
 }
 
 } // namespace
@@ -60,9 +53,10 @@ QAccessibleInterface *AccessibleFactory::create(const QString &className, QObjec
         return new TargetAccessible(static_cast<TargetShape *>(widget));
     if (isNamed(className, StatusBar::staticMetaObject))
         return new StatusBarAccessible(static_cast<StatusBar *>(widget));
-    if (isNamed(className, QWidget::staticMetaObject) && isToolBar(widget))
+    if (isNamed(className, ToolBar::staticMetaObject))
         return new ToolBarAccessible(widget);
-    if (isNamed(className, QToolButton::staticMetaObject) && isToolBar(widget->parentWidget()))
+    if (isNamed(className, QToolButton::staticMetaObject) &&
+        qobject_cast<const ToolBar *>(widget->parentWidget()))
         return new ToolButtonAccessible(static_cast<QToolButton *>(widget));
     if (isNamed(className, QLabel::staticMetaObject) &&
         qobject_cast<const TfmZaskzask *>(widget->parentWidget()))
