@@ -70,16 +70,21 @@ void TrialAnnouncer::flush()
     QAccessibleInterface *latest = notification(m_latest);
     if (!latest)
         return;
-    // Qt 6.4 has no announcement event (QAccessibleAnnouncementEvent came with
-    // 6.8). What Orca speaks of its own accord, with nothing focused, is a
-    // notification whose showing changes: it reads the notification's name.
-    // So the name is set and the notification shown, once per announcement.
-    // The one shown before is not hidden, as Orca speaks a hiding too; it
-    // only reads as invisible from now on.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Readers speak an announcement as it comes, whatever has the focus.
+    QAccessibleAnnouncementEvent announcement(latest, m_texts.at(m_latest));
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Qt 6.4 has no announcement event. What Orca speaks of its own accord,
+    // with nothing focused, is a notification whose showing changes: it reads
+    // the notification's name. So the name is set and the notification shown,
+    // once per announcement. The one shown before is not hidden, as Orca
+    // speaks a hiding too; it only reads as invisible from now on.
     QAccessibleEvent renamed(latest, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(latest, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 } // namespace zask

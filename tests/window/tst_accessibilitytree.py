@@ -6,7 +6,10 @@
 
 Run under with-accessibility-bus.sh:
 
-    tst_accessibilitytree.py <zask> <xdotool>
+    tst_accessibilitytree.py <zask> <xdotool> <announcement|notification>
+
+The last argument says how the program's Qt tells an announcement: Qt 6.8
+sends announcement events, Qt 6.4 shows a notification named by the text.
 
 Checks the tree's roles and names, drives a whole trial with the X server's
 test input and checks the events that come (the target coming up and going,
@@ -22,9 +25,17 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-ZASK, XDOTOOL = sys.argv[1], sys.argv[2]
+ZASK, XDOTOOL, ANNOUNCED_AS = sys.argv[1], sys.argv[2], sys.argv[3]
 # The longest delay is 4.99 s; everything else comes at once.
 BOUND = 20.0
+
+
+def role_name(accessible):
+    """The role's name, the same on every release: libatspi of Debian 13 names
+    the push button "button"."""
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return accessible.getRoleName()
 
 
 class Failure(Exception):
@@ -42,7 +53,10 @@ class Listener:
     def __init__(self):
         self.events = []
         pyatspi.Registry.registerEventListener(
-            self._take, "object:state-changed:showing", "object:property-change:accessible-name"
+            self._take,
+            "object:state-changed:showing",
+            "object:property-change:accessible-name",
+            "object:announcement",
         )
         # Wakes the main loop now and then, so a bound is kept with no event.
         GLib.timeout_add(50, lambda: True)
@@ -52,9 +66,12 @@ class Listener:
             app = event.source.getApplication()
             if app is None or app.name != "zask":
                 return
-            role = event.source.getRoleName()
+            role = role_name(event.source)
             name = event.source.name
         except Exception:  # an object gone before it could be read
+            return
+        if event.type.startswith("object:announcement"):
+            self.events.append(("announcement", role, str(event.any_data), event.detail1))
             return
         kind = "showing" if event.type.startswith("object:state-changed") else "name"
         self.events.append((kind, role, name, event.detail1))
@@ -85,6 +102,8 @@ class Listener:
 def announced(text):
     def matches(event):
         kind, role, name, detail = event
+        if ANNOUNCED_AS == "announcement":
+            return kind == "announcement" and role == "notification" and text(name)
         return kind == "showing" and role == "notification" and detail == 1 and text(name)
 
     return matches
@@ -105,7 +124,7 @@ def target_showing(shown):
 def find(root, role, name=None):
     found = pyatspi.findDescendant(
         root,
-        lambda a: a.getRoleName() == role and (name is None or a.name == name),
+        lambda a: role_name(a) == role and (name is None or a.name == name),
         breadth_first=True,
     )
     check(found is not None, "no %s %r in the tree" % (role, name))
@@ -130,7 +149,7 @@ def zask_application(listener):
             app = desktop.getChildAtIndex(index)
             if app is not None and app.name == "zask" and app.childCount > 0:
                 frame = app.getChildAtIndex(0)
-                if frame is not None and frame.getRoleName() == "frame" and showing(frame):
+                if frame is not None and role_name(frame) == "frame" and showing(frame):
                     holder.append(app)
                     return True
         return False
@@ -149,17 +168,17 @@ def check_tree(app):
     toolbar = find(frame, "tool bar", "ToolBar1")
     buttons = [toolbar.getChildAtIndex(i) for i in range(toolbar.childCount)]
     check(
-        [(b.getRoleName(), b.name) for b in buttons]
+        [(role_name(b), b.name) for b in buttons]
         == [
             ("push button", "export results to MS-Excel"),
             ("push button", "clear shooting results"),
         ],
-        "toolbar buttons: %r" % [(b.getRoleName(), b.name) for b in buttons],
+        "toolbar buttons: %r" % [(role_name(b), b.name) for b in buttons],
     )
     status = find(frame, "status bar")
     panels = [status.getChildAtIndex(i) for i in range(status.childCount)]
-    labels = [p for p in panels if p.getRoleName() == "label"]
-    check(len(labels) == 2, "status bar children: %r" % [p.getRoleName() for p in panels])
+    labels = [p for p in panels if role_name(p) == "label"]
+    check(len(labels) == 2, "status bar children: %r" % [role_name(p) for p in panels])
     check(all(text_of(p) == "" for p in labels), "the panels start empty")
     line = find(frame, "label", "Press any key to start!")
     check(text_of(line) == "Press any key to start!", "the message line reads %r" % text_of(line))

@@ -39,16 +39,30 @@ void recordUpdate(QAccessibleEvent *event)
     QAccessibleInterface *iface = event->accessibleInterface();
     if (!iface)
         return;
-    updates.push_back({event->type(), iface->role(), iface->text(QAccessible::Name),
-                       watchedTarget && watchedTarget->isShown()});
+    QString name = iface->text(QAccessible::Name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+    updates.push_back(
+        {event->type(), iface->role(), name, watchedTarget && watchedTarget->isShown()});
 }
+
+// How a reader is told an announcement: from Qt 6.8 an announcement event,
+// before it a notification shown.
+constexpr QAccessible::Event announcementEvent =
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::Announcement;
+#else
+    QAccessible::ObjectShow;
+#endif
 
 // What the announcements and the target told a reader, in order.
 QStringList told()
 {
     QStringList lines;
     for (const Update &update : updates) {
-        if (update.role == QAccessible::Notification && update.type == QAccessible::ObjectShow)
+        if (update.role == QAccessible::Notification && update.type == announcementEvent)
             lines << update.name;
         if (update.role == QAccessible::Graphic && update.type == QAccessible::ObjectShow)
             lines << QStringLiteral("<target shown>");
@@ -292,6 +306,11 @@ void AccessibleInterfacesTest::trialIsAnnouncedAsItHappens()
     QCOMPARE(shown, QStringList{QStringLiteral("shooter set.. !")});
     QVERIFY(kept.contains(QStringLiteral("Zask!")));
     QVERIFY(kept.contains(QStringLiteral("your 1. action time is -0.250 sec\npress any key")));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Said once: a reader speaks a notification shown as well.
+    for (const Update &update : updates)
+        QVERIFY(update.role != QAccessible::Notification || update.type != QAccessible::ObjectShow);
+#endif
 }
 
 void AccessibleInterfacesTest::nothingIsSentInsideTheTimedHandlers()
