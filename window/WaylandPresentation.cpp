@@ -21,14 +21,30 @@
 
 namespace zask {
 
+namespace {
+
+wl_display *applicationDisplay()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    auto *wayland =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>() : nullptr;
+    return wayland ? wayland->display() : nullptr;
+#else
+    // Qt 6.4 hands out its connection only through its private interface.
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display *>(
+                        native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
+                  : nullptr;
+#endif
+}
+
+} // namespace
+
 WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration(
-                                 QByteArrayLiteral("wl_display")))
-                           : nullptr;
+    wl_display *display = applicationDisplay();
     if (!display)
         return;
     m_display = display;
