@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Builds Zask's Debian packages, zask and zask-calc, into out/packages/.
-# Run as root on Debian 12: installs what debian/control names as build
-# dependencies (only what is missing), then builds a copy of the source tree
+# Run as root on Debian 12 or 13: installs what debian/control names as build
+# dependencies (only what is missing; --install-only stops there), then builds a copy of the source tree
 # with dpkg-buildpackage, so this tree stays as it is and the results do not
 # land beside it.
 set -euo pipefail
@@ -19,6 +19,9 @@ if ! (cd "$root" && dpkg-checkbuilddeps) 2>/dev/null; then
     echo "package: installing the build dependencies"
     apt-get update
     apt-get build-dep -y --no-install-recommends "$root"
+fi
+if [[ ${1:-} == --install-only ]]; then
+    exit 0
 fi
 
 mkdir -p "$root/out"

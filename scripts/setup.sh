@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Installs every Debian package Zask needs and builds it into build/.
-# Run as root on Debian 12; safe to run again, it only installs what is missing.
+# Run as root on Debian 12 or 13; safe to run again, it only installs what is missing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +12,10 @@ packages=(
     # toolchain
     g++ cmake make pkg-config
     # the program
-    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev libxcb1-dev fonts-liberation
+    qt6-base-dev qt6-svg-dev libgl-dev libcanberra-dev libxcb1-dev
+    # the faces: the message line asks for Arial (Liberation Sans stands in),
+    # the rest takes the desktop's sans-serif, which fontconfig finds in DejaVu
+    fonts-liberation fonts-dejavu-core
     # the compositor's report of the target's frame on Wayland: Qt's private
     # interface to its connection, the client library and the protocol
     qt6-base-private-dev libwayland-dev wayland-protocols

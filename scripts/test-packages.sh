@@ -10,17 +10,13 @@
 # server, read back from the office, which is then ended; and the packages
 # removed again. Needs the normal build in build/
 # (or $ZASK_BUILD_DIR) for the tool that reads the exported cells back.
-# Run as root on Debian 12.
+# Run as root on Debian 12 or 13. --install-only installs what the check and
+# the package build need, and stops: the rest needs no network.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
 readback="$build/tests/support/calc_readback"
 application_id=invalid.example.Zask
-
-if [[ ! -x "$readback" ]]; then
-    echo "test-packages: $readback is missing; build the tree first" >&2
-    exit 1
-fi
 
 tools=(git lintian desktop-file-utils appstream xvfb xauth x11-utils xdotool imagemagick dbus-daemon)
 missing=()
@@ -32,6 +28,14 @@ done
 if ((${#missing[@]})); then
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if [[ ${1:-} == --install-only ]]; then
+    exec bash "$root/scripts/package.sh" --install-only
+fi
+
+if [[ ! -x "$readback" ]]; then
+    echo "test-packages: $readback is missing; build the tree first" >&2
+    exit 1
 fi
 
 # The rest runs in a private D-Bus session, as a desktop gives its programs,

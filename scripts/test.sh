@@ -5,7 +5,8 @@
 # Sets everything up, builds, checks every file's licence, and runs every
 # test: once in the normal build, then again in a build with AddressSanitizer
 # and UndefinedBehaviorSanitizer; then builds the Debian packages and checks
-# them installed.
+# them installed. On Debian 12 it then runs the suite and the package check
+# once more on Debian 13, in a root of its own (scripts/test-debian13.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -27,3 +28,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900
 
 bash "$root/scripts/test-packages.sh"
+
+if ! grep -qx 'VERSION_CODENAME=trixie' /etc/os-release; then
+    bash "$root/scripts/test-debian13.sh"
+fi
