@@ -28,9 +28,9 @@ packages=(
     # checks the AppStream metainfo and the desktop entry
     appstream desktop-file-utils
     # Wayland compositors, nested in Xvfb, and Qt's Wayland plugin for the
-    # trial on Wayland; mutter renders through Mesa's software EGL, and both
-    # run in a private session bus
-    weston mutter libegl-mesa0 libgl1-mesa-dri dbus-daemon qt6-wayland
+    # trial on Wayland; mutter and KWin render through Mesa's software EGL,
+    # and all run in a private session bus
+    weston mutter kwin-wayland sway libegl-mesa0 libgl1-mesa-dri dbus-daemon qt6-wayland
     # the accessibility bus of the tests in their own D-Bus session, read as a
     # screen reader reads it; Qt's private side switches its accessibility on
     # for the tests on the offscreen platform
