@@ -3,21 +3,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Runs one command with a Wayland compositor of its own, nested in a private
-# Xvfb whose screen is kept in a file: `weston` on its X11 backend or GNOME's
-# `mutter`. The command finds WAYLAND_DISPLAY and XDG_RUNTIME_DIR for its
+# Xvfb whose screen is kept in a file: `weston` on its X11 backend, GNOME's
+# `mutter`, KDE's `kwin` (kwin_wayland on its X11 backend) or `sway` (wlroots
+# on its X11 backend). The command finds WAYLAND_DISPLAY and XDG_RUNTIME_DIR for its
 # Wayland clients, DISPLAY for pressing keys and buttons through XTest into
 # the compositor's window, ZASK_SCREEN_FILE, the Xvfb screen that the
 # compositor's output is drawn on, and ZASK_COMPOSITOR, which one it is.
-# Run it under dbus-run-session: mutter and the program talk to the session
-# bus, which must be one of the test's own.
+# Run it under dbus-run-session: mutter, KWin and the program talk to the
+# session bus, which must be one of the test's own.
 set -euo pipefail
 
 compositor="${1:-}"
 shift || true
 case "$compositor" in
-weston | mutter) ;;
+weston | mutter | kwin | sway) ;;
 *)
-    echo "usage: with-compositor.sh weston|mutter COMMAND [ARGUMENT...]" >&2
+    echo "usage: with-compositor.sh weston|mutter|kwin|sway COMMAND [ARGUMENT...]" >&2
     exit 2
     ;;
 esac
@@ -75,7 +76,7 @@ INI
     # The shell's helper client draws the desktop once the compositor is up;
     # the socket alone can come before the shell is ready for windows.
     ready() { grep -q "weston-desktop-shell" "$work/compositor.log"; }
-else
+elif [[ "$compositor" == mutter ]]; then
     # Wayland only, one output the size of the X screen, and no settings of
     # the user's.
     DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY= \
@@ -84,11 +85,68 @@ else
         mutter --nested --wayland --no-x11 --wayland-display=wayland-zask \
         >"$work/compositor.log" 2>&1 &
     ready() { grep -q "Using Wayland display name" "$work/compositor.log"; }
+elif [[ "$compositor" == kwin ]]; then
+    # KWin starts the programs it is given once its Wayland server is up and
+    # its workspace is ready for windows: this one leaves a mark. A lone
+    # program without arguments, as KWin 5 and 6 read their arguments apart.
+    printf '#!/bin/sh\ntouch "%s"\n' "$work/kwin-ready" >"$work/mark-ready"
+    chmod 755 "$work/mark-ready"
+    kwin=kwin_wayland
+    # The kernel refuses to run a program whose file capabilities this
+    # machine's bounding set lacks (a container's); a copy has none.
+    if ! kwin_wayland --version >/dev/null 2>&1; then
+        cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+        kwin="$work/kwin_wayland"
+    fi
+    # No settings, data or caches of the user's; no lock screen and no
+    # global shortcuts, which would want services of a whole session.
+    DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY= \
+        XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" \
+        "$kwin" --x11-display ":$display_number" --socket wayland-zask \
+        --width 1280 --height 1024 --no-lockscreen --no-global-shortcuts \
+        "$work/mark-ready" >"$work/compositor.log" 2>&1 &
+    ready() { [[ -e "$work/kwin-ready" ]]; }
+else
+    # Sway runs its configuration's exec lines once its Wayland server is up:
+    # this one leaves the socket's name, which sway picks itself. No bar, no
+    # Xwayland, one output the size of the X screen, the renderer in
+    # software, and windows floating at the size they ask for, as on the
+    # other compositors, rather than tiled over the whole output. Sway refuses to run as root, so there it runs as nobody, in a
+    # folder of its own that the socket is linked from.
+    sway_dir="$work/sway"
+    mkdir -m 700 "$sway_dir" "$sway_dir/runtime"
+    cat >"$sway_dir/mark-ready" <<'MARK'
+#!/bin/sh
+printf '%s\n' "$WAYLAND_DISPLAY" >"$HOME/socket.partial" && mv "$HOME/socket.partial" "$HOME/socket"
+MARK
+    chmod 755 "$sway_dir/mark-ready"
+    cat >"$sway_dir/config" <<CONFIG
+output * resolution 1280x1024 position 0 0
+xwayland disable
+for_window [shell="xdg_shell"] floating enable
+exec $sway_dir/mark-ready
+CONFIG
+    as_user=()
+    if ((EUID == 0)); then
+        chmod 711 "$work"
+        chown -R nobody: "$sway_dir"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    DISPLAY=":$display_number" XDG_RUNTIME_DIR="$sway_dir/runtime" WAYLAND_DISPLAY= \
+        HOME="$sway_dir" XDG_CONFIG_HOME="$sway_dir" \
+        WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1 WLR_RENDERER=pixman \
+        "${as_user[@]}" sway --config "$sway_dir/config" >"$work/compositor.log" 2>&1 &
+    ready() {
+        [[ -s "$sway_dir/socket" ]] || return 1
+        [[ -e "$runtime/wayland-zask" ]] ||
+            ln -s "$sway_dir/runtime/$(cat "$sway_dir/socket")" "$runtime/wayland-zask"
+    }
 fi
 compositor_pid=$!
 
 deadline=$((SECONDS + 20))
-until [[ -S "$runtime/wayland-zask" ]] && ready; do
+until ready && [[ -S "$runtime/wayland-zask" ]]; do
     if ((SECONDS >= deadline)) || ! kill -0 "$compositor_pid" 2>/dev/null; then
         echo "with-compositor: $compositor did not start:" >&2
         cat "$work/compositor.log" >&2
