@@ -8,7 +8,8 @@
 # on its X11 backend). The command finds WAYLAND_DISPLAY and XDG_RUNTIME_DIR for its
 # Wayland clients, DISPLAY for pressing keys and buttons through XTest into
 # the compositor's window, ZASK_SCREEN_FILE, the Xvfb screen that the
-# compositor's output is drawn on, and ZASK_COMPOSITOR, which one it is.
+# compositor's output is drawn on, ZASK_COMPOSITOR, which one it is, and
+# ZASK_COMPOSITOR_VERSION, its version as it tells it.
 # Run it under dbus-run-session: mutter, KWin and the program talk to the
 # session bus, which must be one of the test's own.
 set -euo pipefail
@@ -69,6 +70,7 @@ idle-time=0
 panel-position=none
 locking=false
 INI
+    program=weston
     DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY= \
         weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
         --width=1280 --height=1024 --idle-time=0 --socket=wayland-zask \
@@ -79,6 +81,7 @@ INI
 elif [[ "$compositor" == mutter ]]; then
     # Wayland only, one output the size of the X screen, and no settings of
     # the user's.
+    program=mutter
     DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY= \
         XDG_CONFIG_HOME="$work/config" GSETTINGS_BACKEND=memory \
         MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
@@ -91,19 +94,19 @@ elif [[ "$compositor" == kwin ]]; then
     # program without arguments, as KWin 5 and 6 read their arguments apart.
     printf '#!/bin/sh\ntouch "%s"\n' "$work/kwin-ready" >"$work/mark-ready"
     chmod 755 "$work/mark-ready"
-    kwin=kwin_wayland
+    program=kwin_wayland
     # The kernel refuses to run a program whose file capabilities this
     # machine's bounding set lacks (a container's); a copy has none.
     if ! kwin_wayland --version >/dev/null 2>&1; then
         cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-        kwin="$work/kwin_wayland"
+        program="$work/kwin_wayland"
     fi
     # No settings, data or caches of the user's; no lock screen and no
     # global shortcuts, which would want services of a whole session.
     DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY= \
         XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
         XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state" \
-        "$kwin" --x11-display ":$display_number" --socket wayland-zask \
+        "$program" --x11-display ":$display_number" --socket wayland-zask \
         --width 1280 --height 1024 --no-lockscreen --no-global-shortcuts \
         "$work/mark-ready" >"$work/compositor.log" 2>&1 &
     ready() { [[ -e "$work/kwin-ready" ]]; }
@@ -127,6 +130,7 @@ xwayland disable
 for_window [shell="xdg_shell"] floating enable
 exec $sway_dir/mark-ready
 CONFIG
+    program=sway
     as_user=()
     if ((EUID == 0)); then
         chmod 711 "$work"
@@ -144,6 +148,7 @@ CONFIG
     }
 fi
 compositor_pid=$!
+version="$("$program" --version 2>/dev/null | awk 'NR == 1 { print $NF }')" || true
 
 deadline=$((SECONDS + 20))
 until ready && [[ -S "$runtime/wayland-zask" ]]; do
@@ -158,6 +163,7 @@ done
 status=0
 env DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-zask \
     QT_QPA_PLATFORM=wayland ZASK_SCREEN_FILE="$work/Xvfb_screen0" ZASK_COMPOSITOR="$compositor" \
+    ZASK_COMPOSITOR_VERSION="$version" \
     "$@" || status=$?
 if ((status != 0)); then
     echo "with-compositor: $compositor's log:" >&2
