@@ -58,6 +58,10 @@ private Q_SLOTS:
             << SystemClock::Monotonic << false << start << farWall << 2 << true;
         QTest::newRow("real-time, as weston nested stamps")
             << SystemClock::Realtime << false << start << farWall << 2 << true;
+        // Its milliseconds begin 0.5 ms after the monotonic ones: the stamp's
+        // millisecond ends after the monotonic one it began in.
+        QTest::newRow("real-time's millisecond begins after the monotonic one's")
+            << SystemClock::Realtime << false << start << farWall + 550000 << 2 << true;
         QTest::newRow("real-time five minutes behind the monotonic clock")
             << SystemClock::Realtime << false << start << latentWall << 3 << true;
         QTest::newRow("monotonic five minutes ahead of the real-time clock")
