@@ -57,13 +57,14 @@ quint32 PressClock::engineTick(quint32 stamp)
 
     std::vector<Reading> readings;
     readings.reserve(m_candidates.size());
-    const qint64 monotonicNs = m_clocks.nanoseconds(SystemClock::Monotonic);
     for (Candidate &candidate : m_candidates) {
-        const qint64 ns = candidate.clock == SystemClock::Monotonic
-                              ? monotonicNs
-                              : m_clocks.nanoseconds(candidate.clock);
+        const qint64 ns = m_clocks.nanoseconds(candidate.clock);
+        // The monotonic clock after the other: time lost between the two
+        // readings shrinks the offset and so can only place the press later.
+        const qint64 offsetNs = candidate.clock == SystemClock::Monotonic
+                                    ? 0
+                                    : ns - m_clocks.nanoseconds(SystemClock::Monotonic);
         const auto nowMs = static_cast<quint32>(static_cast<quint64>(floorMs(ns)));
-        const qint64 offsetNs = ns - monotonicNs;
         const bool jumped =
             candidate.lastOffsetNs && std::llabs(offsetNs - *candidate.lastOffsetNs) > JumpNs;
         candidate.lastOffsetNs = offsetNs;

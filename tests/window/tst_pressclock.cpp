@@ -155,6 +155,56 @@ private Q_SLOTS:
         QCOMPARE(pressClock.decidedClock(), std::optional(SystemClock::Monotonic));
     }
 
+    // The thread may lose the processor between reading a clock and reading
+    // the monotonic one: the press may then come out later, never earlier.
+    void timeLostBetweenTheReadingsNeverPlacesThePressEarlier_data()
+    {
+        QTest::addColumn<SystemClock>("stampedOn");
+        QTest::addColumn<bool>("decidedBefore");
+        QTest::addColumn<qint64>("lostNs");
+
+        QTest::newRow("5 ms lost while deciding the real-time clock")
+            << SystemClock::Realtime << false << 5 * Ms;
+        QTest::newRow("0.9 ms lost on the decided real-time clock")
+            << SystemClock::Realtime << true << 900000LL;
+        QTest::newRow("5 ms lost while deciding the announced raw clock")
+            << SystemClock::MonotonicRaw << false << 5 * Ms;
+        QTest::newRow("0.9 ms lost on the decided raw clock")
+            << SystemClock::MonotonicRaw << true << 900000LL;
+    }
+
+    void timeLostBetweenTheReadingsNeverPlacesThePressEarlier()
+    {
+        QFETCH(SystemClock, stampedOn);
+        QFETCH(bool, decidedBefore);
+        QFETCH(qint64, lostNs);
+
+        FakeSystemClocks clocks;
+        clocks.monotonicNs = 7000LL * Ms + 300000;
+        // The stamped clock's milliseconds begin 0.5 ms after the monotonic
+        // ones, where a lost 0.9 ms shows.
+        clocks.offsetNs[stampedOn] += 500000;
+        PressClock pressClock(clocks);
+        pressClock.addCandidate(SystemClock::MonotonicRaw);
+        if (decidedBefore) {
+            const quint32 stamp = stampNow(clocks, stampedOn);
+            clocks.monotonicNs += 2 * Ms;
+            QVERIFY(pressClock.engineTick(stamp) != TrialEngine::NoEventTick);
+            clocks.monotonicNs += 1000 * Ms;
+        }
+        const quint32 truth = tickNow(clocks);
+        const quint32 stamp = stampNow(clocks, stampedOn);
+        clocks.monotonicNs += 2 * Ms;
+        clocks.advanceNs = lostNs;
+
+        const quint32 tick = pressClock.engineTick(stamp);
+
+        QVERIFY(tick != TrialEngine::NoEventTick);
+        QVERIFY2(qint32(tick - truth) >= 0,
+                 qPrintable(QStringLiteral("tick %1, press at %2").arg(tick).arg(truth)));
+        QCOMPARE(pressClock.decidedClock(), std::optional(stampedOn));
+    }
+
     // Once decided, stamps of any age a press can have count; others not.
     void decidedClockTakesStampsOfEveryAgeAPressCanHave_data()
     {
