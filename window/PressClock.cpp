@@ -85,17 +85,22 @@ quint32 PressClock::engineTick(quint32 stamp)
         }
     }
 
+    const Reading *first = nullptr;
     const Reading *prompt = nullptr;
     for (const Reading &reading : readings) {
         if (reading.jumped || reading.ageMs > PromptMs)
             continue;
-        // Clocks reading the same millisecond give the same tick.
-        if (prompt && qAbs(qint64(reading.ageMs) - qint64(prompt->ageMs)) > 1) {
-            qCDebug(lcTiming, "press clock: stamp fits %s and %s", systemClockName(prompt->clock),
+        if (first && qAbs(qint64(reading.ageMs) - qint64(first->ageMs)) > 1) {
+            qCDebug(lcTiming, "press clock: stamp fits %s and %s", systemClockName(first->clock),
                     systemClockName(reading.clock));
             return TrialEngine::NoEventTick;
         }
-        if (!prompt)
+        if (!first)
+            first = &reading;
+        // Of clocks reading within a millisecond of each other, the one
+        // furthest behind turns every stamp into the latest tick, whichever
+        // of them it was taken on.
+        if (!prompt || reading.offsetNs < prompt->offsetNs)
             prompt = &reading;
     }
     if (!prompt)

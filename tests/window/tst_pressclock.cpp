@@ -155,6 +155,66 @@ private Q_SLOTS:
         QCOMPARE(pressClock.decidedClock(), std::optional(SystemClock::Monotonic));
     }
 
+    // Clocks within a millisecond of each other both fit a prompt stamp; the
+    // one further behind gives the later tick, whichever the stamp is on, so
+    // it decides, and no press of the session comes out before its moment.
+    void clocksWithinAMillisecondGiveTheLaterTick_data()
+    {
+        QTest::addColumn<SystemClock>("other");
+        QTest::addColumn<qint64>("otherOffsetNs");
+        QTest::addColumn<qint64>("monotonicNs");
+        QTest::addColumn<SystemClock>("stampedOn");
+        QTest::addColumn<SystemClock>("decided");
+
+        const qint64 start = 7000LL * Ms;
+        QTest::newRow("raw 0.3 ms behind, stamped on raw")
+            << SystemClock::MonotonicRaw << -300000LL << start + 100000 << SystemClock::MonotonicRaw
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("raw 0.3 ms behind, stamped on monotonic")
+            << SystemClock::MonotonicRaw << -300000LL << start + 100000 << SystemClock::Monotonic
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("raw 0.9 ms behind, stamped on raw")
+            << SystemClock::MonotonicRaw << -900000LL << start + 800000 << SystemClock::MonotonicRaw
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("boot time 0.2 ms ahead, stamped on boot time")
+            << SystemClock::Boottime << 200000LL << start + 900000 << SystemClock::Boottime
+            << SystemClock::Monotonic;
+        QTest::newRow("boot time 0.2 ms ahead, stamped on monotonic")
+            << SystemClock::Boottime << 200000LL << start + 900000 << SystemClock::Monotonic
+            << SystemClock::Monotonic;
+    }
+
+    void clocksWithinAMillisecondGiveTheLaterTick()
+    {
+        QFETCH(SystemClock, other);
+        QFETCH(qint64, otherOffsetNs);
+        QFETCH(qint64, monotonicNs);
+        QFETCH(SystemClock, stampedOn);
+        QFETCH(SystemClock, decided);
+
+        FakeSystemClocks clocks;
+        clocks.monotonicNs = monotonicNs;
+        clocks.offsetNs[other] = otherOffsetNs;
+        PressClock pressClock(clocks);
+        pressClock.addCandidate(other);
+        // The decision's press, and one on the decided clock a second later.
+        for (int press = 0; press < 2; ++press) {
+            const quint32 truth = tickNow(clocks);
+            const quint32 stamp = stampNow(clocks, stampedOn);
+            clocks.monotonicNs += 2 * Ms;
+
+            const quint32 tick = pressClock.engineTick(stamp);
+
+            QVERIFY2(quint32(tick - truth) <= 1,
+                     qPrintable(QStringLiteral("press %1: tick %2, press at %3")
+                                    .arg(press)
+                                    .arg(tick)
+                                    .arg(truth)));
+            QCOMPARE(pressClock.decidedClock(), std::optional(decided));
+            clocks.monotonicNs += 1000 * Ms + 370000;
+        }
+    }
+
     // The thread may lose the processor between reading a clock and reading
     // the monotonic one: the press may then come out later, never earlier.
     void timeLostBetweenTheReadingsNeverPlacesThePressEarlier_data()
