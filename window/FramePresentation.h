@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/SystemClocks.h"
+
 #include <QtGlobal>
 
 namespace zask {
@@ -27,6 +29,10 @@ struct FramePresentation
     bool clockRead = false;
     qint64 receivedNs = 0;
     qint64 receivedMonotonicNs = 0;
+
+    // Reads the clocks as the report comes in, the announced one being
+    // `clock`; a pause between the readings only moves the onset earlier.
+    void readClocksOnArrival(SystemClocks &clocks, SystemClock clock);
 };
 
 } // namespace zask

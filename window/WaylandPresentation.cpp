@@ -183,11 +183,8 @@ void WaylandPresentation::onPresented(void *data, struct wp_presentation_feedbac
     WaylandPresentation *self = pending->owner;
     FramePresentation report;
     // Read first, so the report's promptness is its own, not our handling's.
-    if (self->m_clock) {
-        report.receivedNs = self->m_clocks.nanoseconds(*self->m_clock);
-        report.receivedMonotonicNs = self->m_clocks.nanoseconds(SystemClock::Monotonic);
-        report.clockRead = true;
-    }
+    if (self->m_clock)
+        report.readClocksOnArrival(self->m_clocks, *self->m_clock);
     report.clockId = self->m_clockId.value_or(0);
     const quint64 seconds = (quint64(secondsHigh) << 32) | secondsLow;
     report.presentedNs = qint64(seconds) * 1000000000 + nanoseconds;

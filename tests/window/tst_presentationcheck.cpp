@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zask maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "FakeSystemClocks.h"
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
@@ -10,7 +11,11 @@
 
 using zask::FramePresentation;
 using zask::PresentationCheck;
+using zask::SystemClock;
 using zask::TrialEngine;
+using zask::test::FakeSystemClocks;
+
+Q_DECLARE_METATYPE(SystemClock)
 
 namespace {
 
@@ -141,6 +146,52 @@ private Q_SLOTS:
         QCOMPARE(taken.has_value(), clockRead);
         if (taken)
             QCOMPARE(*taken, onset);
+    }
+
+    // The thread may lose the processor between reading the two clocks as a
+    // report arrives: the onset may then come out earlier, never later; on
+    // the monotonic clock nothing is converted and it comes out exact.
+    void clocksReadOnArrivalNeverPlaceTheOnsetLater_data()
+    {
+        QTest::addColumn<SystemClock>("clock");
+        QTest::addColumn<quint32>("clockId");
+        QTest::addColumn<qint64>("lostNs");
+
+        QTest::newRow("real-time, nothing lost") << SystemClock::Realtime << ClockRealtime << 0LL;
+        QTest::newRow("real-time, 3 ms lost between the readings")
+            << SystemClock::Realtime << ClockRealtime << 3 * Ms;
+        QTest::newRow("raw, 3 ms lost between the readings")
+            << SystemClock::MonotonicRaw << ClockRaw << 3 * Ms;
+        QTest::newRow("monotonic, 3 ms lost after the reading")
+            << SystemClock::Monotonic << ClockMonotonic << 3 * Ms;
+    }
+
+    void clocksReadOnArrivalNeverPlaceTheOnsetLater()
+    {
+        QFETCH(SystemClock, clock);
+        QFETCH(quint32, clockId);
+        QFETCH(qint64, lostNs);
+
+        Compositor compositor;
+        compositor.clockId = clockId;
+        FakeSystemClocks clocks;
+        compositor.offsetNs = clocks.offsetNs[clock];
+        // Turned to light at 12 500.4 ms; reported 1.5 ms later.
+        const qint64 lightNs = 12500 * Ms + 400000;
+        PresentationCheck check;
+        check.takeEarlierFrame(compositor.frame(lightNs - 150LL * Refresh, 1000));
+        FramePresentation target = compositor.frame(lightNs, 1150);
+        clocks.monotonicNs = lightNs + 1500000;
+        clocks.advanceNs = lostNs;
+
+        target.readClocksOnArrival(clocks, clock);
+        const std::optional<quint32> onset = check.targetOnset(target);
+
+        QVERIFY(onset);
+        if (clock == SystemClock::Monotonic || lostNs == 0)
+            QCOMPARE(*onset, 12500u);
+        else
+            QVERIFY2(qint32(12500u - *onset) >= 0, qPrintable(QString::number(*onset)));
     }
 
     void reportMustComePromptly_data()
