@@ -101,9 +101,11 @@ quint64 WaylandPresentation::request(Frame frame)
     static const wp_presentation_feedback_listener listener = {&WaylandPresentation::onSyncOutput,
                                                                &WaylandPresentation::onPresented,
                                                                &WaylandPresentation::onDiscarded};
-    auto *pending = new Pending{this, frame, ++m_lastRequest, nullptr};
+    const quint64 request = ++m_lastRequest;
+    auto *pending = new Pending{this, frame, request, nullptr};
     {
-        // The reports come only after Qt's commit, which follows this.
+        // The reports come only after Qt's commit, which follows this. Once
+        // unlocked, the reading thread owns `pending` and may have freed it.
         const std::lock_guard lock(m_pendingMutex);
         pending->feedback = wp_presentation_feedback(m_presentation, surface);
         wp_presentation_feedback_add_listener(pending->feedback, &listener, pending);
@@ -111,7 +113,7 @@ quint64 WaylandPresentation::request(Frame frame)
     }
     if (frame == Frame::Target)
         qCDebug(lcTiming, "presentation feedback requested for the target");
-    return pending->request;
+    return request;
 }
 
 void WaylandPresentation::readReports()
