@@ -43,40 +43,51 @@ void PresentationCheck::takeEarlierFrame(const FramePresentation &frame)
         m_earlier = frame;
 }
 
-std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &frame) const
+QString PresentationCheck::doubtAgainstEarlier(const FramePresentation &frame) const
 {
-    const char *doubt = doubtOf(frame);
-    if (!doubt) {
-        if (!m_earlier || m_earlier->clockId != frame.clockId ||
-            m_earlier->refreshNs != frame.refreshNs || frame.sequence <= m_earlier->sequence)
-            doubt = "no earlier frame to hold it against";
-    }
-    if (!doubt) {
-        // The retraces counted times the period: a report from another
-        // output, or a count that is not one, falls off it.
-        const qint64 elapsed = frame.presentedNs - m_earlier->presentedNs;
-        const quint64 retraces = frame.sequence - m_earlier->sequence;
-        const qint64 period = frame.refreshNs;
-        if (elapsed <= 0 || retraces > quint64(elapsed / period) + 1 ||
-            std::llabs(elapsed - qint64(retraces) * period) > period / 4)
-            doubt = "off the refresh of the earlier frame";
-    }
-    if (doubt) {
-        qCDebug(lcTiming, "presentation of the target: flags 0x%x, refused: %s", frame.flags,
-                doubt);
-        return std::nullopt;
-    }
+    if (!m_earlier || m_earlier->clockId != frame.clockId ||
+        m_earlier->refreshNs != frame.refreshNs)
+        return QStringLiteral("no earlier frame to hold it against");
+    if (frame.sequence <= m_earlier->sequence)
+        return QStringLiteral("no earlier frame to hold it against");
+    // The retraces counted times the period: a report from another output,
+    // or a count that is not one, falls off it.
+    const qint64 elapsed = frame.presentedNs - m_earlier->presentedNs;
+    const quint64 retraces = frame.sequence - m_earlier->sequence;
+    const qint64 period = frame.refreshNs;
+    if (elapsed <= 0 || retraces > quint64(elapsed / period) + 1 ||
+        std::llabs(elapsed - qint64(retraces) * period) > period / 4)
+        return QStringLiteral("off the refresh of the earlier frame");
+    return QString();
+}
+
+std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &frame,
+                                                      quint32 readBeforeDrawing) const
+{
+    QString doubt = QString::fromLatin1(doubtOf(frame));
+    if (doubt.isEmpty())
+        doubt = doubtAgainstEarlier(frame);
     // Floored: the moment is never placed after the light.
     const qint64 onsetNs = frame.presentedNs - (frame.receivedNs - frame.receivedMonotonicNs);
     const auto tick = static_cast<quint32>(static_cast<quint64>(floorMs(onsetNs)));
+    // The drawing began after that reading: a time before it is misplaced.
+    if (doubt.isEmpty() && static_cast<qint32>(tick - readBeforeDrawing) < 0)
+        doubt = QStringLiteral("before the tick read before drawing");
+    if (!doubt.isEmpty()) {
+        qCDebug(lcTiming, "presentation of the target: flags 0x%x, refused: %s", frame.flags,
+                qPrintable(doubt));
+        return std::nullopt;
+    }
     qCDebug(lcTiming, "presentation of the target: flags 0x%x, taken", frame.flags);
     return tick;
 }
 
-void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit)
+void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit,
+                                        quint32 readBeforeDrawing)
 {
     m_targetCommit = targetCommit;
     m_nextCommit = nextCommit;
+    m_readBeforeDrawing = readBeforeDrawing;
     m_targetCommitSuperseded = false;
 }
 
@@ -96,7 +107,7 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
         return std::nullopt;
     }
     m_targetCommitSuperseded = false;
-    return targetOnset(*report);
+    return targetOnset(*report, m_readBeforeDrawing);
 }
 
 } // namespace zask

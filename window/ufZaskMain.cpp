@@ -263,7 +263,8 @@ void TfmZaskzask::setTargetVisible(bool visible)
         const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
         m_ui->Shape1->repaint();
         m_presentationCheck.targetRequested(
-            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget));
+            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget),
+            m_engine.startTick());
     }
     m_announcer.targetDrawn(*m_ui->Shape1);
 }

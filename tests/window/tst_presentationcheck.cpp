@@ -52,10 +52,10 @@ struct Compositor
 
 // The earlier frame at `at`, the target's 150 retraces later.
 std::optional<quint32> onsetAfterEarlier(PresentationCheck &check, const Compositor &compositor,
-                                         qint64 at)
+                                         qint64 at, quint32 readBeforeDrawing)
 {
     check.takeEarlierFrame(compositor.frame(at, 1000));
-    return check.targetOnset(compositor.frame(at + 150LL * Refresh, 1150));
+    return check.targetOnset(compositor.frame(at + 150LL * Refresh, 1150), readBeforeDrawing);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
         compositor.flags = flags;
         const std::optional<quint32> onset =
-            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150));
+            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150), 12490);
 
         QCOMPARE(onset.has_value(), taken);
     }
@@ -141,7 +141,9 @@ private Q_SLOTS:
         FramePresentation target = compositor.frame(earlierNs + 150LL * Refresh, 1150);
         target.clockRead = clockRead;
 
-        const std::optional<quint32> taken = check.targetOnset(target);
+        // Read 10 ms before the light.
+        const auto readBeforeDrawing = quint32(quint64((earlierNs + 150LL * Refresh) / Ms - 10));
+        const std::optional<quint32> taken = check.targetOnset(target, readBeforeDrawing);
 
         QCOMPARE(taken.has_value(), clockRead);
         if (taken)
@@ -185,7 +187,7 @@ private Q_SLOTS:
         clocks.advanceNs = lostNs;
 
         target.readClocksOnArrival(clocks, clock);
-        const std::optional<quint32> onset = check.targetOnset(target);
+        const std::optional<quint32> onset = check.targetOnset(target, 12490);
 
         QVERIFY(onset);
         if (clock == SystemClock::Monotonic || lostNs == 0)
@@ -217,9 +219,9 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
         compositor.reportDelayNs = reportDelayNs;
 
-        QCOMPARE(
-            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150)).has_value(),
-            taken);
+        QCOMPARE(check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150), 12490)
+                     .has_value(),
+                 taken);
     }
 
     // Against the earlier frame's report: as many retraces as periods.
@@ -273,7 +275,7 @@ private Q_SLOTS:
         FramePresentation target = compositor.frame(10000 * Ms + elapsedNs, 1000 + retraces);
         target.refreshNs = refresh;
 
-        QCOMPARE(check.targetOnset(target).has_value(), taken);
+        QCOMPARE(check.targetOnset(target, 9990).has_value(), taken);
     }
 
     // The target's own commit speaks for it; the next one only where the
@@ -319,7 +321,7 @@ private Q_SLOTS:
         PresentationCheck check;
         Compositor compositor;
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
-        check.targetRequested(7, 8);
+        check.targetRequested(7, 8, 12490);
         const quint64 asked = stale ? 5 : 7;
         const auto deliver = [&](bool nextCommit, const QString &outcome, int retraces) {
             if (outcome == QLatin1String("missing"))
@@ -377,7 +379,9 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(presentedMs * Ms - 150LL * Refresh, 1000));
         const auto reportArrives = [&](quint32 at) {
             ticks.value = at;
-            if (const auto onset = check.targetOnset(compositor.frame(presentedMs * Ms, 1150)))
+            // The report speaks for the first target, read up at 10 000 ms.
+            if (const auto onset =
+                    check.targetOnset(compositor.frame(presentedMs * Ms, 1150), 10000))
                 engine.takeDrawingTick(*onset);
         };
         engine.Create();
@@ -434,7 +438,7 @@ private Q_SLOTS:
         ticks.value = 20040;
         // Turned to light 16.4 ms after the reading before drawing.
         const std::optional<quint32> onset =
-            onsetAfterEarlier(check, compositor, 20016 * Ms + 400000 - 150LL * Refresh);
+            onsetAfterEarlier(check, compositor, 20016 * Ms + 400000 - 150LL * Refresh, 20000);
         QCOMPARE(onset, std::optional<quint32>(20016));
         engine.takeDrawingTick(*onset);
         ticks.value = 20400;
