@@ -11,9 +11,11 @@
 #include <QTest>
 
 #include <X11/keysym.h>
+#include <wayland-client.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -21,7 +23,8 @@
 using namespace zask::test;
 
 // The real program, as a native client of a compositor nested in a private
-// Xvfb (tests/wayland/with-compositor.sh, weston or mutter): one whole trial
+// Xvfb (tests/wayland/with-compositor.sh: weston, mutter, KWin or sway; the
+// one in ZASK_COMPOSITOR): one whole trial
 // pressed through XTest into the compositor's window and watched in the X
 // server's screen file, and the program's own account of its time stamps.
 class WaylandTrialTest : public QObject
@@ -47,6 +50,8 @@ private:
     std::unique_ptr<XvfbFramebuffer> m_screen;
     std::unique_ptr<XTestKeyboard> m_input;
     QProcess m_program;
+    // What the program wrote on its error output so far.
+    QString m_account;
 };
 
 namespace {
@@ -122,6 +127,47 @@ int pixelsOtherThan(const QImage &frame, const QRect &area, QRgb ground)
     return count;
 }
 
+// What the program must make of each compositor, nested: the clock its
+// presses are stamped on, and whether its report of the target's frame is
+// taken. KWin's holds; weston's and sway's have no flags, mutter's hardware
+// completion alone.
+struct CompositorReading
+{
+    const char *compositor;
+    const char *pressClock;
+    bool targetReportTaken;
+};
+
+constexpr CompositorReading Readings[] = {
+    {"weston", "realtime", false},
+    {"mutter", "monotonic", false},
+    {"kwin", "monotonic", true},
+    {"sway", "monotonic", false},
+};
+
+// Whether the compositor announces the presentation protocol, asked on a
+// connection of this process's own.
+std::optional<bool> offersPresentation()
+{
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return std::nullopt;
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
+            if (std::strcmp(interface, "wp_presentation") == 0)
+                *static_cast<bool *>(data) = true;
+        },
+        [](void *, wl_registry *, uint32_t) {
+        }};
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    const bool answered = wl_display_roundtrip(display) >= 0;
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return answered ? std::optional<bool>(offered) : std::nullopt;
+}
+
 } // namespace
 
 void WaylandTrialTest::initTestCase()
@@ -142,7 +188,8 @@ void WaylandTrialTest::cleanup()
     if (m_program.state() != QProcess::NotRunning) {
         if (QTest::currentTestFailed()) {
             saveFrame(snapshot(*m_screen), "at-failure");
-            qInfo("the program's account:\n%s", m_program.readAllStandardError().constData());
+            m_account += QString::fromLocal8Bit(m_program.readAllStandardError());
+            qInfo("the program's account:\n%s", qPrintable(m_account));
         }
         m_program.kill();
         m_program.waitForFinished(5000);
@@ -203,6 +250,16 @@ void WaylandTrialTest::saveFrame(const QImage &frame, const char *name) const
 
 void WaylandTrialTest::oneTrial()
 {
+    const QString compositor = qEnvironmentVariable("ZASK_COMPOSITOR");
+    const auto reading =
+        std::find_if(std::begin(Readings), std::end(Readings), [&](const CompositorReading &r) {
+            return compositor == QLatin1String(r.compositor);
+        });
+    QVERIFY2(reading != std::end(Readings),
+             qPrintable(QStringLiteral("no reading of compositor '%1'").arg(compositor)));
+    qInfo("compositor: %s %s", qPrintable(compositor),
+          qPrintable(qEnvironmentVariable("ZASK_COMPOSITOR_VERSION")));
+
     const QImage screen = snapshot(*m_screen);
     // Keys go where the pointer is, as the X server has no focus of its own
     // here: into the compositor's window, which fills the screen.
@@ -297,30 +354,73 @@ void WaylandTrialTest::oneTrial()
     // After the result the circle stays up.
     QCOMPARE(yellowArea(*result), circle);
 
+    // KWin's report is taken where it came within milliseconds of its time;
+    // on a loaded machine many come later and are refused for that (4 of 5
+    // with both of two cores kept busy), so there are more trials, by key,
+    // until one is taken.
+    const auto readAccount = [this] {
+        m_account += QString::fromLocal8Bit(m_program.readAllStandardError());
+        return m_account;
+    };
+    const QLatin1String taken("zask.timing: presentation of the target: flags 0x7, taken");
+    // KWin 5 has no presentation protocol: then the start tick read before
+    // drawing stands, and no report is asked for.
+    const std::optional<bool> offered = offersPresentation();
+    QVERIFY2(offered, "the compositor did not answer");
+    const bool takenExpected = *offered && reading->targetReportTaken;
+    const QDeadlineTimer moreTrials(60000);
+    for (int trial = 2; takenExpected && !moreTrials.hasExpired() && !readAccount().contains(taken);
+         ++trial) {
+        m_input->press(XK_space);
+        m_input->release(XK_space);
+        QVERIFY2(frameWhere([](const QImage &frame) { return yellowArea(frame).isEmpty(); }, 3000),
+                 "the key press did not arm another trial");
+        QVERIFY2(frameWhere([](const QImage &frame) { return !yellowArea(frame).isEmpty(); }, 8000),
+                 "the circle did not come up again");
+        m_input->press(XK_space);
+        m_input->release(XK_space);
+        QTRY_COMPARE_WITH_TIMEOUT(readAccount().count(QLatin1String("zask.timing: reaction: ")),
+                                  trial, 3000);
+    }
+
     m_input->press(XK_Escape);
     m_input->release(XK_Escape);
     QVERIFY2(m_program.waitForFinished(10000), "Escape did not end the program");
-    const QString account = QString::fromLocal8Bit(m_program.readAllStandardError());
+    const QString account = readAccount();
     qInfo("the program's account:\n%s", qPrintable(account));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
 
-    // Nested, neither compositor's report of the target's frame comes from
-    // the hardware (weston's has no flags, mutter's hardware completion
-    // alone), so the start tick read before drawing stands. Weston stamps
-    // the presses on the real-time clock, mutter on the monotonic one.
-    const QString pressClock = qEnvironmentVariable("ZASK_COMPOSITOR") == QLatin1String("weston")
-                                   ? QStringLiteral("realtime")
-                                   : QStringLiteral("monotonic");
-    QVERIFY(account.contains(QStringLiteral("zask.timing: press clock: ") + pressClock + '\n'));
+    QVERIFY(account.contains(
+        QStringLiteral("zask.timing: press clock: %1\n").arg(QLatin1String(reading->pressClock))));
+
+    if (!*offered) {
+        QVERIFY(account.contains(
+            QLatin1String("zask.timing: presentation: not offered by the compositor\n")));
+        QVERIFY(!account.contains(QLatin1String("presentation feedback requested")));
+        QVERIFY(!account.contains(QLatin1String("presentation of the target")));
+        return;
+    }
     QVERIFY(account.contains(
         QLatin1String("zask.timing: presentation feedback requested for the target\n")));
-    const QRegularExpression refused(
-        QStringLiteral("zask.timing: presentation of the target: flags 0x[0-9a-f]+, refused: "
-                       "not vouched for by the hardware\n"));
-    QVERIFY(account.contains(refused));
-    QVERIFY(!account.contains(QLatin1String("presentation of the target: flags 0x7")));
-    QVERIFY(!account.contains(QLatin1String(", taken")));
+    if (takenExpected) {
+        QVERIFY(account.contains(taken));
+        // Refused only where it came late.
+        const QRegularExpression refusal(
+            QStringLiteral("presentation of the target: flags 0x[0-9a-f]+, refused: ([^\n]*)"));
+        for (const QRegularExpressionMatch &match : refusal.globalMatch(account)) {
+            QVERIFY2(match.captured(1).contains(
+                         QRegularExpression(QStringLiteral("reported [0-9.]+ ms after its time$"))),
+                     qPrintable(match.captured(0)));
+        }
+    } else {
+        const QRegularExpression refused(
+            QStringLiteral("zask.timing: presentation of the target: flags 0x[0-9a-f]+, refused: "
+                           "not vouched for by the hardware\n"));
+        QVERIFY(account.contains(refused));
+        QVERIFY(!account.contains(QLatin1String("presentation of the target: flags 0x7")));
+        QVERIFY(!account.contains(QLatin1String(", taken")));
+    }
 }
 
 QTEST_GUILESS_MAIN(WaylandTrialTest)
