@@ -111,6 +111,10 @@ void TracedProgram::readLines(int timeoutMs, Heard &heard)
                 heard.press = stop;
                 continue;
             }
+            if (line.rfind("zask.timing: presentation of the target: ", 0) == 0) {
+                m_targetReportsTaken += line.find(", taken") != std::string::npos;
+                m_targetReportsRefused += line.find(", refused") != std::string::npos;
+            }
             if (line.rfind("zask.timing: ", 0) == 0) {
                 if (m_account.find(line) == std::string::npos)
                     m_account += line;

@@ -29,6 +29,9 @@ public:
     Heard take() override;
     // The press clock and presentation lines the program wrote.
     const std::string &account() const { return m_account; }
+    // How many of the targets' reports the program took, and refused.
+    int targetReportsTaken() const { return m_targetReportsTaken; }
+    int targetReportsRefused() const { return m_targetReportsRefused; }
     void end();
 
 private:
@@ -38,6 +41,8 @@ private:
     int m_trace = -1;
     std::string m_partial;
     std::string m_account;
+    int m_targetReportsTaken = 0;
+    int m_targetReportsRefused = 0;
 };
 
 } // namespace zask::bench

@@ -3,9 +3,10 @@
 
 // The reaction time the real program shows on Wayland against the true one,
 // taken from outside it as the X11 outside row is: the built zask runs as a
-// Wayland client of weston nested in a private Xvfb (run it through
-// tests/wayland/with-compositor.sh), the space bar goes through this
-// process's own XTest connection into weston's window at a known time after
+// Wayland client of a compositor nested in a private Xvfb (run it through
+// tests/wayland/with-compositor.sh, which names the compositor in
+// ZASK_COMPOSITOR), the space bar goes through this process's own XTest
+// connection into the compositor's window at a known time after
 // the target's yellow appeared in the Xvfb screen file, and after the trials
 // the program's own export button writes every time it took into
 // LibreOffice Calc, where they are read back. Nothing of the program runs in
@@ -81,8 +82,8 @@ std::vector<std::uint32_t> snapshotOf(const XvfbFramebuffer &screen)
     return pixels;
 }
 
-// What the program's window changed on weston's bare desktop, away from the
-// pointer's spot (whose cursor weston may redraw).
+// What the program's window changed on the compositor's bare desktop, away
+// from the pointer's spot (whose cursor the compositor may redraw).
 Box changedSince(const XvfbFramebuffer &screen, const std::vector<std::uint32_t> &before,
                  int pointerX, int pointerY)
 {
@@ -99,8 +100,8 @@ Box changedSince(const XvfbFramebuffer &screen, const std::vector<std::uint32_t>
 }
 
 // The box of the window's ground, all in the colour `ground`:
-// the client area between the band and the status bar, inside weston's
-// window and Qt's decorations.
+// the client area between the band and the status bar, inside the
+// compositor's window and the decorations.
 Box groundOf(const XvfbFramebuffer &screen, std::uint32_t ground)
 {
     Box box;
@@ -143,6 +144,43 @@ std::optional<Box> yellowIn(const XvfbFramebuffer &screen, const Box &area)
     return box;
 }
 
+// The compositor the program runs on, as the rows name it, and what its
+// report of the target's frame is for the program.
+struct Nested
+{
+    std::string label;
+    // The program takes its report of the target's frame, so the shown
+    // time is to be the true one.
+    bool reportTaken = false;
+};
+
+std::optional<Nested> nestedCompositor()
+{
+    const char *name = std::getenv("ZASK_COMPOSITOR");
+    const std::string compositor = name ? name : "";
+    if (compositor == "weston" || compositor == "mutter" || compositor == "sway")
+        return Nested{compositor, false};
+    if (compositor != "kwin")
+        return std::nullopt;
+    // KWin's Wayland server has the presentation protocol from KWin 6 on.
+    const char *version = std::getenv("ZASK_COMPOSITOR_VERSION");
+    const int major = version ? std::atoi(version) : 0;
+    if (major <= 0)
+        return Nested{"KWin", false};
+    return Nested{"KWin " + std::to_string(major), major >= 6};
+}
+
+// The clock the program found its presses stamped on, from its account.
+std::string pressClockOf(const std::string &account)
+{
+    const std::string mark = "zask.timing: press clock: ";
+    const std::size_t at = account.find(mark);
+    if (at == std::string::npos)
+        return "unknown";
+    const std::size_t from = at + mark.size();
+    return account.substr(from, account.find('\n', from) - from);
+}
+
 // Polls `found` every 10 ms until it gives something or `timeoutNs` passes.
 template <typename Found> auto pollFor(Found found, std::int64_t timeoutNs) -> decltype(found())
 {
@@ -168,16 +206,20 @@ int main(int argc, char *argv[])
     const std::optional<OutsideTrials::Arguments> arguments =
         screenFile ? OutsideTrials::parse(int(trialArguments.size()), trialArguments.data())
                    : std::nullopt;
-    if (!arguments) {
-        std::fprintf(stderr, "usage: ZASK_SCREEN_FILE=<Xvfb screen file> %s [trials]\n", argv[0]);
+    const std::optional<Nested> nested = nestedCompositor();
+    if (!arguments || !nested) {
+        std::fprintf(stderr,
+                     "usage: ZASK_SCREEN_FILE=<Xvfb screen file> "
+                     "ZASK_COMPOSITOR=weston|mutter|kwin|sway %s [trials]\n",
+                     argv[0]);
         return 2;
     }
     const char *name = "wayland outside lag";
     const PrivateHome home;
     const XvfbFramebuffer screen(screenFile);
     XTestKeyboard keyboard;
-    // Keys go where the pointer is: into weston's window, which fills the
-    // screen; at its foot, away from the program's window.
+    // Keys go where the pointer is: into the compositor's window, which
+    // fills the screen; at its foot, away from the program's window.
     const int pointerX = screen.width() / 2, pointerY = screen.height() - 2;
     keyboard.movePointerTo(pointerX, pointerY);
     sleepForNs(100 * Millisecond);
@@ -250,32 +292,51 @@ int main(int argc, char *argv[])
     // the true time by less than one; anything more is a time shown too
     // short.
     const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
-    ResultRow{"Outside on Wayland (weston nested, idle): shown − true reaction time",
+    const std::string &label = nested->label;
+    const std::string pressClock = pressClockOf(zask.account());
+    const int targets = zask.targetReportsTaken() + zask.targetReportsRefused();
+    std::string startTick;
+    if (zask.account().find("presentation: not offered by the compositor") != std::string::npos)
+        startTick = "read before drawing; " + label + " offers no report of the frame";
+    else if (zask.targetReportsTaken() > 0)
+        startTick = "the onset in " + label + "'s report of the target's frame, taken for " +
+                    std::to_string(zask.targetReportsTaken()) + " of the " +
+                    std::to_string(targets) + " targets reported";
+    else
+        startTick = "read before drawing; " + label + "'s nested report refused for " +
+                    std::to_string(zask.targetReportsRefused()) + " of the " +
+                    std::to_string(targets) + " targets reported";
+    ResultRow{"Outside on Wayland (" + label + " nested, idle): shown − true reaction time",
               formatMs(result.shownMinusTrue.median()),
               OutsideTrials::spread(result) + ", " + formatMs(result.shownMinusTrue.minimum()) +
                   " (least shown − true)",
-              "never shorter than true by more than the tick's 1 ms",
+              std::string(nested->reportTaken ? "median within ±1 ms, p95 ≤ 2 ms, " : "") +
+                  "never shorter than true by more than the tick's 1 ms",
               (tooShort == 0 ? std::string("no trial")
                              : std::to_string(tooShort) + " of the counted trials") +
                   " read shorter than the truth by more than the tick's 1 ms rounding; " +
                   OutsideTrials::howTaken(result, false) +
-                  "; the built zask as a Wayland client of weston on its X11 backend, the keys "
-                  "through XTest into weston's window, its times read back from its own export "
-                  "into Calc; the time was the span of the program's own two ticks in " +
+                  "; the built zask as a Wayland client of " + label +
+                  " on its X11 backend, the keys through XTest into " + label +
+                  "'s window, its times read back from its own export into Calc; the time was the "
+                  "span of the program's own two ticks in " +
                   std::to_string(result.shownIsStampSpan) + " of the counted trials"}
         .print();
-    ResultRow{"  of it, input: XTest press flushed → the program's stop tick (weston nested)",
-              formatMs(result.inputPart.median()), formatP95AndMaxMs(result.inputPart), "",
-              "the same trials, the stop tick from the program's timing trace (the press's "
-              "real-time stamp from weston, converted) against CLOCK_MONOTONIC before XFlush, "
-              "less the millisecond's rounding (0.5 ms on average)"}
+    ResultRow{
+        "  of it, input: XTest press flushed → the program's stop tick (" + label + " nested)",
+        formatMs(result.inputPart.median()), formatP95AndMaxMs(result.inputPart), "",
+        "the same trials, the stop tick from the program's timing trace (the press's " +
+            pressClock + " stamp from " + label + (pressClock == "monotonic" ? "" : ", converted") +
+            ") against CLOCK_MONOTONIC before XFlush, less the millisecond's rounding (0.5 "
+            "ms on average)"}
         .print();
-    ResultRow{"  of it, display: the program's start tick → yellow seen (weston nested)",
+    ResultRow{"  of it, display: the program's start tick → yellow seen (" + label + " nested)",
               formatMs(result.displayPart.median()), formatP95AndMaxMs(result.displayPart), "",
-              "the same trials, the start tick from the program's timing trace (read before "
-              "drawing; weston's nested report is not the hardware's) to the watcher's "
-              "reading: the compositor's frame after the commit, plus the millisecond's "
-              "rounding"}
+              "the same trials, the start tick from the program's timing trace (" + startTick +
+                  ") to the watcher's reading: " +
+                  (zask.targetReportsTaken() > 0 ? "the light after the report's onset"
+                                                 : "the compositor's frame after the commit") +
+                  ", plus the millisecond's rounding"}
         .print();
     return OutsideTrials::exitCode(run, result, *arguments);
 }
