@@ -124,6 +124,36 @@ run "server floor, one core busy" 240 "$bin/bench_serverfloor" "$screen_file" 20
 run "outside lag on Wayland" 400 "$root/tests/wayland/with-compositor.sh" weston \
     "$bin/bench_waylandlag" 30
 
+# The same on KWin 6, whose report of the target's frame the program takes,
+# so its shown time is to be the true one. KWin has the presentation protocol
+# from 6 on; where this machine's KWin is older (Debian 12's 5.27) or absent,
+# the row runs in the Debian 13 root of scripts/debian13-root.sh, with this
+# tree and its benchmarks built there in a build folder the root keeps (a
+# few minutes the first time, under one after).
+kwin_title="outside lag on Wayland, KWin 6"
+kwin_version="$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null || true)"
+kwin_major="$(sed -E 's/^[0-9]+://; s/[^0-9].*//' <<<"$kwin_version")"
+if ((${kwin_major:-0} >= 6)); then
+    run "$kwin_title" 400 "$root/tests/wayland/with-compositor.sh" kwin \
+        "$bin/bench_waylandlag" 30
+elif ((EUID != 0)); then
+    rows+=("| $kwin_title | not run | | | this machine's KWin has no presentation protocol, and the Debian 13 root needs root |")
+else
+    debian13=("$BASH" "$root/scripts/debian13-root.sh")
+    debian13_build=/root/zask-bench-build
+    began=$SECONDS
+    echo "== $kwin_title: the Debian 13 root" >>"$log"
+    if "${debian13[@]}" make >>"$log" 2>&1 && "${debian13[@]}" copy-source >>"$log" 2>&1 &&
+        "${debian13[@]}" run --network env ZASK_BUILD_DIR="$debian13_build" \
+            bash scripts/setup.sh -DZASK_BUILD_BENCH=ON >>"$log" 2>&1; then
+        echo "== $kwin_title: the Debian 13 root took $((SECONDS - began)) s" >>"$log"
+        run "$kwin_title" 400 "${debian13[@]}" run dbus-run-session -- \
+            tests/wayland/with-compositor.sh kwin "$debian13_build/bench/bench_waylandlag" 30
+    else
+        rows+=("| $kwin_title | failed (the Debian 13 root) | | | see $log |")
+    fi
+fi
+
 run "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 
 # The real program beside a private PulseAudio server of its own, in a private
