@@ -9,18 +9,25 @@
 # and one export into Calc by the installed /usr/bin/zask on a private X
 # server, read back from the office, which is then ended; and the packages
 # removed again. Needs the normal build in build/
-# (or $ZASK_BUILD_DIR) for the tool that reads the exported cells back.
+# (or $ZASK_BUILD_DIR) for the tools that read the exported cells back and
+# tell where the export button is.
 # Run as root on Debian 12.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
 readback="$build/tests/support/calc_readback"
+contract="$build/tests/support/outside_contract"
 application_id=invalid.example.Zask
 
-if [[ ! -x "$readback" ]]; then
-    echo "test-packages: $readback is missing; build the tree first" >&2
-    exit 1
-fi
+for tool in "$readback" "$contract"; do
+    if [[ ! -x "$tool" ]]; then
+        echo "test-packages: $tool is missing; build the tree first" >&2
+        exit 1
+    fi
+done
+# Where the export button is, as outside/OutsideContract.h says.
+export_button="$("$contract" export-button)"
+read -r export_button_x export_button_y <<<"$export_button"
 
 tools=(git lintian desktop-file-utils appstream xvfb xauth x11-utils xdotool imagemagick dbus-daemon)
 missing=()
@@ -130,7 +137,7 @@ start_program() {
 
 # The export button is the toolbar's first, at the window's top left.
 click_export() {
-    xdotool mousemove --window "$window" 20 14 click 1
+    xdotool mousemove --window "$window" "$export_button_x" "$export_button_y" click 1
 }
 
 end_program() {
