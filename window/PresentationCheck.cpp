@@ -62,14 +62,13 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
             doubt = "off the refresh of the earlier frame";
     }
     if (doubt) {
-        qCDebug(lcTiming, "presentation of the target: flags 0x%x, refused: %s", frame.flags,
-                doubt);
+        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, doubt);
         return std::nullopt;
     }
     // Floored: the moment is never placed after the light.
     const qint64 onsetNs = frame.presentedNs - (frame.receivedNs - frame.receivedMonotonicNs);
     const auto tick = static_cast<quint32>(static_cast<quint64>(floorMs(onsetNs)));
-    qCDebug(lcTiming, "presentation of the target: flags 0x%x, taken", frame.flags);
+    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags);
     return tick;
 }
 

@@ -126,7 +126,7 @@ quint64 WaylandPresentation::request(Frame frame)
         m_pending.push_back(pending);
     }
     if (frame == Frame::Target)
-        qCDebug(lcTiming, "presentation feedback requested for the target");
+        qCDebug(lcTiming, "%s", outside::TargetFeedbackRequestedLine);
     return pending->request;
 }
 

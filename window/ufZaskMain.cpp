@@ -198,8 +198,7 @@ void TfmZaskzask::shoot(const QInputEvent &event)
     m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
     // Both ticks of the measured span, for a check from outside.
     if (reaction && m_engine.state() == TrialEngine::State::Result)
-        qCDebug(lcTiming, "reaction: start tick %u, stop tick %u", m_engine.startTick(),
-                m_engine.stopTick());
+        qCDebug(lcTiming, outside::ReactionTicksLine, m_engine.startTick(), m_engine.stopTick());
 }
 
 void TfmZaskzask::FormResize()

@@ -17,7 +17,6 @@
 
 #include "TracedProgram.h"
 
-#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -27,6 +26,7 @@
 #include "bench/process/OutsideTrials.h"
 #include "bench/process/PrivateHome.h"
 #include "bench/process/ProgramExport.h"
+#include "outside/OutsideContract.h"
 
 #include <X11/keysym.h>
 
@@ -39,7 +39,6 @@
 #include <vector>
 
 using namespace zask::bench;
-using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
@@ -235,8 +234,8 @@ int main(int argc, char *argv[])
     keyboard.movePointerTo(screen.width() - 1, screen.height() - 1);
     // The band, whose toolbar holds the export button, lies above the ground.
     std::vector<std::optional<int>> shown = ProgramExport::exportAndReadBack(
-        keyboard, ground->left + ProgramWindow::ExportButtonLeft,
-        ground->top - ProgramWindow::BandHeight + ProgramWindow::ExportButtonTop, zask.pid(),
+        keyboard, ground->left + zask::outside::ExportButtonX,
+        ground->top - zask::outside::BandHeight + zask::outside::ExportButtonY, zask.pid(),
         run.trials.size() + 1, name);
     zask.end();
     std::fputs(zask.account().c_str(), stderr);

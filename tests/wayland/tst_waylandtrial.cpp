@@ -4,6 +4,8 @@
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 
+#include "outside/OutsideContract.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -12,6 +14,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <memory>
@@ -19,6 +22,7 @@
 #include <stdexcept>
 
 using namespace zask::test;
+namespace outside = zask::outside;
 
 // The real program, as a native client of a compositor nested in a private
 // Xvfb (tests/wayland/with-compositor.sh, weston or mutter): one whole trial
@@ -122,6 +126,30 @@ int pixelsOtherThan(const QImage &frame, const QRect &area, QRgb ground)
     return count;
 }
 
+// The account's lines of one format (an outside::…Line), each as the values
+// its conversions printed.
+QList<QStringList> linesOf(const QString &account, const char *format)
+{
+    const QString text = QLatin1String(format);
+    QString pattern = QRegularExpression::escape(QLatin1String(outside::TimingLinePrefix));
+    qsizetype literal = 0;
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(u'%', literal)) {
+        pattern += QRegularExpression::escape(text.mid(literal, i - literal));
+        const QChar conversion = text[i + 1];
+        pattern += conversion == u's'   ? QStringLiteral("(.*)")
+                   : conversion == u'x' ? QStringLiteral("([0-9a-f]+)")
+                                        : QStringLiteral("([0-9]+)");
+        literal = i + 2;
+    }
+    pattern += QRegularExpression::escape(text.mid(literal));
+    const QRegularExpression line(u'^' + pattern + u'$', QRegularExpression::MultilineOption);
+    QList<QStringList> found;
+    for (const QRegularExpressionMatch &match : line.globalMatch(account))
+        found << match.capturedTexts().mid(1);
+    return found;
+}
+
 } // namespace
 
 void WaylandTrialTest::initTestCase()
@@ -214,8 +242,7 @@ void WaylandTrialTest::oneTrial()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("zask.timing.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(outside::TimingRule));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
@@ -312,15 +339,17 @@ void WaylandTrialTest::oneTrial()
     const QString pressClock = qEnvironmentVariable("ZASK_COMPOSITOR") == QLatin1String("weston")
                                    ? QStringLiteral("realtime")
                                    : QStringLiteral("monotonic");
-    QVERIFY(account.contains(QStringLiteral("zask.timing: press clock: ") + pressClock + '\n'));
-    QVERIFY(account.contains(
-        QLatin1String("zask.timing: presentation feedback requested for the target\n")));
-    const QRegularExpression refused(
-        QStringLiteral("zask.timing: presentation of the target: flags 0x[0-9a-f]+, refused: "
-                       "not vouched for by the hardware\n"));
-    QVERIFY(account.contains(refused));
-    QVERIFY(!account.contains(QLatin1String("presentation of the target: flags 0x7")));
-    QVERIFY(!account.contains(QLatin1String(", taken")));
+    QVERIFY(linesOf(account, outside::PressClockLine).contains(QStringList{pressClock}));
+    QVERIFY(!linesOf(account, outside::TargetFeedbackRequestedLine).isEmpty());
+    // Flags, then the reason.
+    const QList<QStringList> refused = linesOf(account, outside::TargetPresentationRefusedLine);
+    QVERIFY(std::any_of(refused.begin(), refused.end(), [](const QStringList &values) {
+        return values.value(1) == QLatin1String("not vouched for by the hardware");
+    }));
+    QVERIFY(std::none_of(refused.begin(), refused.end(), [](const QStringList &values) {
+        return values.value(0) == QLatin1String("7");
+    }));
+    QVERIFY(linesOf(account, outside::TargetPresentationTakenLine).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(WaylandTrialTest)
