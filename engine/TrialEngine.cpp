@@ -39,17 +39,29 @@ void TrialEngine::Shoot(quint32 eventTick)
     } else if (FTargetShown) {
         takeReaction(eventTick);
     } else {
-        FFalseStart = true;
-        m_view.setMessagePanelText(QStringLiteral("earlier"));
-        m_beeper.beep();
+        takeFalseStart();
     }
+}
+
+void TrialEngine::takeFalseStart()
+{
+    FFalseStart = true;
+    m_view.setMessagePanelText(QStringLiteral("earlier"));
+    m_beeper.beep();
 }
 
 void TrialEngine::takeReaction(quint32 eventTick)
 {
     // The clock is read before anything else, so the measured span ends at
     // the trigger and not after our own bookkeeping.
-    FStopTick = reactionTick(eventTick, m_ticks.now());
+    const std::optional<quint32> stopTick = reactionTick(eventTick, m_ticks.now());
+    // Taken in before the target came up, handled only after: as early as a
+    // press during the delay, and the trial goes on.
+    if (!stopTick) {
+        takeFalseStart();
+        return;
+    }
+    FStopTick = *stopTick;
     FArmed = false;
 
     const auto elapsed = static_cast<qint32>(FStopTick - FStartTick);
@@ -64,17 +76,15 @@ void TrialEngine::takeReaction(quint32 eventTick)
     m_view.setMessagePanelText(QStringLiteral("press any key"));
 }
 
-quint32 TrialEngine::reactionTick(quint32 eventTick, quint32 now) const
+std::optional<quint32> TrialEngine::reactionTick(quint32 eventTick, quint32 now) const
 {
     // The press's own tick ends the span where it was taken in, however long
     // it then waited for us; modulo 2^32 one from the future lies far behind
     // now, beyond the age a press can have, and the clock is read instead.
     if (eventTick == NoEventTick || now - eventTick > MaximumEventAgeMs)
         return now;
-    // Taken in before the target came up, handled only after: the user was
-    // there before the target, and no time passed for him.
     if (static_cast<qint32>(eventTick - FStartTick) < 0)
-        return FStartTick;
+        return std::nullopt;
     return eventTick;
 }
 

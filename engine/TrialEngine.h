@@ -8,6 +8,8 @@
 #include <QChar>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace zask {
 
 class Beeper;
@@ -49,7 +51,8 @@ public:
 
     // The one trigger: every key press and mouse press that counts runs it,
     // with the tick the press was taken in at, where the platform's stamp of
-    // it could be read on this clock.
+    // it could be read on this clock. A press taken in before the target came
+    // up is a false start, however late it is handled.
     void Shoot(quint32 eventTick = NoEventTick);
     // The delay timer's expiry.
     void Timer1Timer();
@@ -71,8 +74,10 @@ public:
 
 private:
     void SetTarget(bool show);
+    void takeFalseStart();
     void takeReaction(quint32 eventTick);
-    quint32 reactionTick(quint32 eventTick, quint32 now) const;
+    // The stop tick, or none where the press was taken in before the target.
+    std::optional<quint32> reactionTick(quint32 eventTick, quint32 now) const;
 
     TrialView &m_view;
     TickCounter &m_ticks;

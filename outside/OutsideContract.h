@@ -46,7 +46,8 @@ inline constexpr char TargetFeedbackRequestedLine[] =
     "presentation feedback requested for the target";
 inline constexpr char TargetPresentationRefusedLine[] =
     "presentation of the target: flags 0x%x, refused: %s";
+// The reason says what the time was held against.
 inline constexpr char TargetPresentationTakenLine[] =
-    "presentation of the target: flags 0x%x, taken";
+    "presentation of the target: flags 0x%x, taken: %s";
 
 } // namespace zask::outside

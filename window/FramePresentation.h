@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/SystemClocks.h"
+
 #include <QtGlobal>
 
 namespace zask {
@@ -17,7 +19,8 @@ struct FramePresentation
     qint64 presentedNs = 0;
     // The output's refresh period; 0 where the compositor does not know it.
     quint32 refreshNs = 0;
-    // The output's vertical retrace count; meaningful only with the vsync flag.
+    // The output's vertical retrace count; meaningful only with the vsync
+    // flag, and 0 where the compositor keeps none (KWin).
     quint64 sequence = 0;
     // The protocol's kinds: vsync 0x1, hardware clock 0x2, hardware
     // completion 0x4, zero copy 0x8.
@@ -27,6 +30,10 @@ struct FramePresentation
     bool clockRead = false;
     qint64 receivedNs = 0;
     qint64 receivedMonotonicNs = 0;
+
+    // Reads the clocks as the report comes in, the announced one being
+    // `clock`; a pause between the readings only moves the onset earlier.
+    void readClocksOnArrival(SystemClocks &clocks, SystemClock clock);
 };
 
 } // namespace zask

@@ -5,6 +5,7 @@
 
 #include "TimingLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zask {
@@ -43,39 +44,85 @@ void PresentationCheck::takeEarlierFrame(const FramePresentation &frame)
         m_earlier = frame;
 }
 
-std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &frame) const
+QString PresentationCheck::doubtAgainstEarlier(const FramePresentation &frame, QString &holds) const
 {
-    const char *doubt = doubtOf(frame);
-    if (!doubt) {
-        if (!m_earlier || m_earlier->clockId != frame.clockId ||
-            m_earlier->refreshNs != frame.refreshNs || frame.sequence <= m_earlier->sequence)
-            doubt = "no earlier frame to hold it against";
-    }
-    if (!doubt) {
-        // The retraces counted times the period: a report from another
-        // output, or a count that is not one, falls off it.
-        const qint64 elapsed = frame.presentedNs - m_earlier->presentedNs;
-        const quint64 retraces = frame.sequence - m_earlier->sequence;
-        const qint64 period = frame.refreshNs;
-        if (elapsed <= 0 || retraces > quint64(elapsed / period) + 1 ||
-            std::llabs(elapsed - qint64(retraces) * period) > period / 4)
-            doubt = "off the refresh of the earlier frame";
-    }
-    if (doubt) {
-        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, doubt);
-        return std::nullopt;
-    }
+    if (!m_earlier || m_earlier->clockId != frame.clockId ||
+        m_earlier->refreshNs != frame.refreshNs)
+        return QStringLiteral("no earlier frame to hold it against");
+    if (frame.sequence == 0 && m_earlier->sequence == 0)
+        return doubtWithoutCount(frame, holds);
+    if (frame.sequence <= m_earlier->sequence)
+        return QStringLiteral("no earlier frame to hold it against");
+    // The retraces counted times the period: a report from another output,
+    // or a count that is not one, falls off it.
+    const qint64 elapsed = frame.presentedNs - m_earlier->presentedNs;
+    const quint64 retraces = frame.sequence - m_earlier->sequence;
+    const qint64 period = frame.refreshNs;
+    if (elapsed <= 0 || retraces > quint64(elapsed / period) + 1 ||
+        std::llabs(elapsed - qint64(retraces) * period) > period / 4)
+        return QStringLiteral("off the refresh of the earlier frame");
+    holds = QStringLiteral("on the earlier frame's retrace count");
+    return QString();
+}
+
+QString PresentationCheck::doubtWithoutCount(const FramePresentation &frame, QString &holds) const
+{
+    const qint64 age = frame.receivedNs - frame.presentedNs;
+    if (age > PromptWithoutCountNs)
+        return QStringLiteral("no retrace count, and reported %1 ms after its time")
+            .arg(double(age) / NsPerMs, 0, 'f', 1);
+    const qint64 earlierAge = m_earlier->receivedNs - m_earlier->presentedNs;
+    if (earlierAge > PromptWithoutCountNs)
+        return QStringLiteral(
+                   "no retrace count, and the earlier frame reported %1 ms after its time")
+            .arg(double(earlierAge) / NsPerMs, 0, 'f', 1);
+    const qint64 elapsed = frame.presentedNs - m_earlier->presentedNs;
+    const qint64 period = frame.refreshNs;
+    const qint64 tolerance = std::min(GridToleranceNs, period / 8);
+    if (elapsed < period - tolerance)
+        return QStringLiteral("no retrace count, and not a refresh after the earlier frame");
+    if (elapsed > GridSpanNs)
+        return QStringLiteral("no retrace count, and the earlier frame %1 s before")
+            .arg(double(elapsed) / (1000 * NsPerMs), 0, 'f', 1);
+    const qint64 off = elapsed - (elapsed + period / 2) / period * period;
+    const QString offText = QString::number(double(off) / NsPerMs, 'f', 2);
+    if (std::llabs(off) > tolerance)
+        return QStringLiteral("no retrace count, and %1 ms off the earlier frame's refresh")
+            .arg(offText);
+    holds = QStringLiteral("no retrace count, reported %1 ms after its time, %2 ms off the "
+                           "earlier frame's refresh")
+                .arg(double(age) / NsPerMs, 0, 'f', 1)
+                .arg(offText);
+    return QString();
+}
+
+std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &frame,
+                                                      quint32 readBeforeDrawing) const
+{
+    QString holds;
+    QString doubt = QString::fromLatin1(doubtOf(frame));
+    if (doubt.isEmpty())
+        doubt = doubtAgainstEarlier(frame, holds);
     // Floored: the moment is never placed after the light.
     const qint64 onsetNs = frame.presentedNs - (frame.receivedNs - frame.receivedMonotonicNs);
     const auto tick = static_cast<quint32>(static_cast<quint64>(floorMs(onsetNs)));
-    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags);
+    // The drawing began after that reading: a time before it is misplaced.
+    if (doubt.isEmpty() && static_cast<qint32>(tick - readBeforeDrawing) < 0)
+        doubt = QStringLiteral("before the tick read before drawing");
+    if (!doubt.isEmpty()) {
+        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, qPrintable(doubt));
+        return std::nullopt;
+    }
+    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags, qPrintable(holds));
     return tick;
 }
 
-void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit)
+void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit,
+                                        quint32 readBeforeDrawing)
 {
     m_targetCommit = targetCommit;
     m_nextCommit = nextCommit;
+    m_readBeforeDrawing = readBeforeDrawing;
     m_targetCommitSuperseded = false;
 }
 
@@ -95,7 +142,7 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
         return std::nullopt;
     }
     m_targetCommitSuperseded = false;
-    return targetOnset(*report);
+    return targetOnset(*report, m_readBeforeDrawing);
 }
 
 } // namespace zask

@@ -5,6 +5,7 @@
 
 #include "FramePresentation.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -19,24 +20,44 @@ namespace zask {
 // - vsync, hardware clock and hardware completion all flagged;
 // - the report came in promptly after the time it names;
 // - against the vouched report of an earlier frame of ours, the times and
-//   the retrace counts agree with the announced refresh period.
-// Whether the tick then lies between the reading before drawing and now,
-// with the target still up, the engine checks.
+//   the retrace counts agree with the announced refresh period;
+// - where the compositor keeps no retrace count (KWin, on every backend),
+//   both reports came within a few milliseconds of their times, as a flip's
+//   event does, and the target's time lies on the earlier frame's refresh
+//   grid, where a time of a free-running timer falls off it;
+// - the time lies after the tick read before drawing.
+// Whether the tick then lies between that reading and now, with the target
+// still up, the engine checks again.
 class PresentationCheck
 {
 public:
     static constexpr quint32 VouchedFlags = 0x1 | 0x2 | 0x4;
     // A page flip's event reaches the client within a frame or two.
     static constexpr qint64 PromptNs = 100LL * 1000000;
+    // Without a retrace count the time has to hold by itself: KWin's
+    // reports come 0.7 to 1.6 ms after the flip they name.
+    static constexpr qint64 PromptWithoutCountNs = 4LL * 1000000;
+    // How far from the earlier frame's refresh grid the time may lie, at
+    // most an eighth of the period: flips lie on it to microseconds, a
+    // nested compositor's vblank timer (Xvfb's counts whole milliseconds) to
+    // a millisecond; a time taken at another moment, as a commit came in or
+    // a timer of its own fired, lies anywhere in the period.
+    static constexpr qint64 GridToleranceNs = 2LL * 1000000;
+    // A trial's delay is under five seconds; over a longer span the
+    // announced period's own error would count.
+    static constexpr qint64 GridSpanNs = 10LL * 1000000000;
 
     // A frame drawn before the target's, the reference for the refresh.
     void takeEarlierFrame(const FramePresentation &frame);
-    // The tick at which the target turned to light, where vouched for.
-    std::optional<quint32> targetOnset(const FramePresentation &frame) const;
+    // The tick at which the target turned to light, where vouched for; the
+    // trial's tick read before drawing it is the earliest it can be.
+    std::optional<quint32> targetOnset(const FramePresentation &frame,
+                                       quint32 readBeforeDrawing) const;
 
     // The shown target's reports were asked for under these numbers: the
-    // commit that draws it, and the one after.
-    void targetRequested(quint64 targetCommit, quint64 nextCommit);
+    // commit that draws it, and the one after; its drawing began after the
+    // given tick.
+    void targetRequested(quint64 targetCommit, quint64 nextCommit, quint32 readBeforeDrawing);
     // A report of one of those commits, `nullptr` where it was discarded;
     // the onset where it speaks for the shown target and is vouched for.
     // The next commit speaks for it only where the target's own was
@@ -46,10 +67,15 @@ public:
 
 private:
     static const char *doubtOf(const FramePresentation &frame);
+    // Why the frame does not hold against the earlier one, empty where it
+    // does; `holds` says how, where it takes more than a retrace count.
+    QString doubtAgainstEarlier(const FramePresentation &frame, QString &holds) const;
+    QString doubtWithoutCount(const FramePresentation &frame, QString &holds) const;
 
     std::optional<FramePresentation> m_earlier;
     quint64 m_targetCommit = 0;
     quint64 m_nextCommit = 0;
+    quint32 m_readBeforeDrawing = 0;
     bool m_targetCommitSuperseded = false;
 };
 

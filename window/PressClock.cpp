@@ -57,13 +57,14 @@ quint32 PressClock::engineTick(quint32 stamp)
 
     std::vector<Reading> readings;
     readings.reserve(m_candidates.size());
-    const qint64 monotonicNs = m_clocks.nanoseconds(SystemClock::Monotonic);
     for (Candidate &candidate : m_candidates) {
-        const qint64 ns = candidate.clock == SystemClock::Monotonic
-                              ? monotonicNs
-                              : m_clocks.nanoseconds(candidate.clock);
+        const qint64 ns = m_clocks.nanoseconds(candidate.clock);
+        // The monotonic clock after the other: time lost between the two
+        // readings shrinks the offset and so can only place the press later.
+        const qint64 offsetNs = candidate.clock == SystemClock::Monotonic
+                                    ? 0
+                                    : ns - m_clocks.nanoseconds(SystemClock::Monotonic);
         const auto nowMs = static_cast<quint32>(static_cast<quint64>(floorMs(ns)));
-        const qint64 offsetNs = ns - monotonicNs;
         const bool jumped =
             candidate.lastOffsetNs && std::llabs(offsetNs - *candidate.lastOffsetNs) > JumpNs;
         candidate.lastOffsetNs = offsetNs;
@@ -84,17 +85,22 @@ quint32 PressClock::engineTick(quint32 stamp)
         }
     }
 
+    const Reading *first = nullptr;
     const Reading *prompt = nullptr;
     for (const Reading &reading : readings) {
         if (reading.jumped || reading.ageMs > PromptMs)
             continue;
-        // Clocks reading the same millisecond give the same tick.
-        if (prompt && qAbs(qint64(reading.ageMs) - qint64(prompt->ageMs)) > 1) {
-            qCDebug(lcTiming, "press clock: stamp fits %s and %s", systemClockName(prompt->clock),
+        if (first && qAbs(qint64(reading.ageMs) - qint64(first->ageMs)) > 1) {
+            qCDebug(lcTiming, "press clock: stamp fits %s and %s", systemClockName(first->clock),
                     systemClockName(reading.clock));
             return TrialEngine::NoEventTick;
         }
-        if (!prompt)
+        if (!first)
+            first = &reading;
+        // Of clocks reading within a millisecond of each other, the one
+        // furthest behind turns every stamp into the latest tick, whichever
+        // of them it was taken on.
+        if (!prompt || reading.offsetNs < prompt->offsetNs)
             prompt = &reading;
     }
     if (!prompt)

@@ -117,9 +117,11 @@ quint64 WaylandPresentation::request(Frame frame)
     static const wp_presentation_feedback_listener listener = {&WaylandPresentation::onSyncOutput,
                                                                &WaylandPresentation::onPresented,
                                                                &WaylandPresentation::onDiscarded};
-    auto *pending = new Pending{this, frame, ++m_lastRequest, nullptr};
+    const quint64 request = ++m_lastRequest;
+    auto *pending = new Pending{this, frame, request, nullptr};
     {
-        // The reports come only after Qt's commit, which follows this.
+        // The reports come only after Qt's commit, which follows this. Once
+        // unlocked, the reading thread owns `pending` and may have freed it.
         const std::lock_guard lock(m_pendingMutex);
         pending->feedback = wp_presentation_feedback(m_presentation, surface);
         wp_presentation_feedback_add_listener(pending->feedback, &listener, pending);
@@ -127,7 +129,7 @@ quint64 WaylandPresentation::request(Frame frame)
     }
     if (frame == Frame::Target)
         qCDebug(lcTiming, "%s", outside::TargetFeedbackRequestedLine);
-    return pending->request;
+    return request;
 }
 
 void WaylandPresentation::readReports()
@@ -199,11 +201,8 @@ void WaylandPresentation::onPresented(void *data, struct wp_presentation_feedbac
     WaylandPresentation *self = pending->owner;
     FramePresentation report;
     // Read first, so the report's promptness is its own, not our handling's.
-    if (self->m_clock) {
-        report.receivedNs = self->m_clocks.nanoseconds(*self->m_clock);
-        report.receivedMonotonicNs = self->m_clocks.nanoseconds(SystemClock::Monotonic);
-        report.clockRead = true;
-    }
+    if (self->m_clock)
+        report.readClocksOnArrival(self->m_clocks, *self->m_clock);
     report.clockId = self->m_clockId.value_or(0);
     const quint64 seconds = (quint64(secondsHigh) << 32) | secondsLow;
     report.presentedNs = qint64(seconds) * 1000000000 + nanoseconds;

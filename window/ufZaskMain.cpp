@@ -48,6 +48,9 @@ quint32 eventStamp(const QInputEvent &event)
     return static_cast<quint32>(event.timestamp());
 }
 
+// What Qt stamps an event with that the platform gave no stamp.
+constexpr quint32 NoStamp = 0;
+
 SystemClocks &systemClocks()
 {
     static PosixSystemClocks clocks;
@@ -183,19 +186,21 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     }
     // Consumed: the press gets no handling beyond the trigger.
     event.accept();
-    shoot(event);
+    // Qt's Wayland plugin makes the repeats itself and stamps each with the
+    // held key's first press: a repeat counts from its handling.
+    shoot(event.isAutoRepeat() ? NoStamp : eventStamp(event));
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 {
     if (TriggerRouting::isTriggerButton(event.button()))
-        shoot(event);
+        shoot(eventStamp(event));
 }
 
-void TfmZaskzask::shoot(const QInputEvent &event)
+void TfmZaskzask::shoot(quint32 stamp)
 {
     const bool reaction = m_engine.state() == TrialEngine::State::TargetUp;
-    m_engine.Shoot(m_pressClock.engineTick(eventStamp(event)));
+    m_engine.Shoot(m_pressClock.engineTick(stamp));
     // Both ticks of the measured span, for a check from outside.
     if (reaction && m_engine.state() == TrialEngine::State::Result)
         qCDebug(lcTiming, outside::ReactionTicksLine, m_engine.startTick(), m_engine.stopTick());
@@ -257,7 +262,8 @@ void TfmZaskzask::setTargetVisible(bool visible)
         const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
         m_ui->Shape1->repaint();
         m_presentationCheck.targetRequested(
-            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget));
+            targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget),
+            m_engine.startTick());
     }
     m_announcer.targetDrawn(*m_ui->Shape1);
 }

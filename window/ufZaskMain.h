@@ -20,7 +20,6 @@
 
 #include <memory>
 
-class QInputEvent;
 class QScrollBar;
 
 namespace zask {
@@ -93,7 +92,8 @@ private:
     void tbExportClick();
     void tbClearResultClick();
 
-    void shoot(const QInputEvent &event);
+    // The trigger, for a press with the platform's stamp of it.
+    void shoot(quint32 stamp);
     void setUpComponents();
     void readDecimalSeparator();
     void layOutClientArea();

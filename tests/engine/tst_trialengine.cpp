@@ -142,6 +142,9 @@ private Q_SLOTS:
             << QStringList{"arm", "expire"} << "stamped shoot" << State::Result
             << QStringList{"tick", "time=0.230 sec", "line=your 1. action time is 0.230 sec",
                            "line shown", "message=press any key"};
+        QTest::newRow("Target up, trigger stamped before the target: false start")
+            << QStringList{"arm", "expire"} << "early stamped shoot" << State::TargetUp
+            << QStringList{"tick", "message=earlier", "beep"};
         QTest::newRow("Result, stamped trigger: arms the next trial")
             << QStringList{"arm", "expire", "shoot"} << "stamped shoot" << State::Waiting << arming;
     }
@@ -161,6 +164,8 @@ private Q_SLOTS:
                 rig.engine.Timer1Timer();
             else if (step == QLatin1String("stamped shoot"))
                 rig.engine.Shoot(rig.ticks.value - 20);
+            else if (step == QLatin1String("early stamped shoot"))
+                rig.engine.Shoot(rig.engine.startTick() - 1);
             else
                 rig.engine.Shoot();
         };
@@ -465,14 +470,10 @@ private Q_SLOTS:
             << 10000u << 10000u + 700000u - oldest << 10000u + 700000u << qint32(700000 - oldest);
         QTest::newRow("press queued behind a long export keeps its press time")
             << 10000u << 10300u << 10300u + 65000u << 300;
-        QTest::newRow("press stamped before the start tick: 0 ms")
-            << 10000u << 9990u << 10005u << 0;
         QTest::newRow("wraps between start and stamp")
             << 0xFFFFFF00u << 0x00000064u << 0x00000100u << 356;
         QTest::newRow("wraps between stamp and handling")
             << 0xFFFFFF00u << 0xFFFFFFF0u << 0x00000010u << 240;
-        QTest::newRow("stamp before a start tick past the wrap: 0 ms")
-            << 0x00000010u << 0xFFFFFFF0u << 0x00000020u << 0;
         QTest::newRow("stamp at the counter's zero taken for none: clock read")
             << 0xFFFFFF00u << 0u << 0x00000020u << 288;
     }
@@ -496,6 +497,70 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.stopTick(), startTick + quint32(elapsed));
         QCOMPARE(rig.engine.results().front().signedMilliseconds(), elapsed);
         QCOMPARE(rig.engine.state(), State::Result);
+    }
+
+    // A press taken in before the target came up but handled after it is a
+    // false start like any press during the delay, never a reaction: the
+    // trial goes on, and the next press takes its time, marked.
+    void pressTakenInBeforeTheTargetIsAFalseStart_data()
+    {
+        QTest::addColumn<quint32>("readBeforeDrawing");
+        QTest::addColumn<quint32>("onset");
+        QTest::addColumn<quint32>("stamp");
+        QTest::addColumn<quint32>("handledAt");
+        QTest::addColumn<bool>("early");
+
+        QTest::newRow("stamped before the tick read before drawing")
+            << 10000u << 10000u << 9990u << 10005u << true;
+        QTest::newRow("stamped a tick before it") << 10000u << 10000u << 9999u << 10001u << true;
+        QTest::newRow("stamped at it: a reaction of 0 ms")
+            << 10000u << 10000u << 10000u << 10001u << false;
+        QTest::newRow("stamped before a reading past the wrap")
+            << 0x00000010u << 0x00000010u << 0xFFFFFFF0u << 0x00000020u << true;
+        // The onset moved to the frame's light: a press before it, handled
+        // after its report came.
+        QTest::newRow("stamped between the reading and the light")
+            << 10000u << 10016u << 10009u << 10018u << true;
+        QTest::newRow("stamped at the light: a reaction of 0 ms")
+            << 10000u << 10016u << 10016u << 10018u << false;
+    }
+
+    void pressTakenInBeforeTheTargetIsAFalseStart()
+    {
+        QFETCH(quint32, readBeforeDrawing);
+        QFETCH(quint32, onset);
+        QFETCH(quint32, stamp);
+        QFETCH(quint32, handledAt);
+        QFETCH(bool, early);
+
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(readBeforeDrawing);
+        rig.ticks.value = onset + 1;
+        rig.engine.takeDrawingTick(onset);
+        QCOMPARE(rig.engine.startTick(), onset);
+        rig.ticks.value = handledAt;
+
+        rig.engine.Shoot(stamp);
+
+        if (!early) {
+            QCOMPARE(rig.engine.state(), State::Result);
+            QCOMPARE(rig.view.timePanel, QStringLiteral("0.000 sec"));
+            QCOMPARE(rig.beeper.beeps, 0);
+            return;
+        }
+        QCOMPARE(rig.engine.state(), State::TargetUp);
+        QCOMPARE(rig.view.messagePanel, QStringLiteral("earlier"));
+        QCOMPARE(rig.beeper.beeps, 1);
+        QVERIFY(rig.engine.results().empty());
+        QVERIFY(rig.view.targetVisible);
+        QVERIFY(!rig.view.messageLineVisible);
+
+        rig.ticks.value = onset + 180;
+        rig.engine.Shoot(onset + 170);
+        QCOMPARE(rig.view.messageLine, QStringLiteral("your 1. action time is -0.170 sec"));
+        QCOMPARE(rig.engine.state(), State::Result);
+        QCOMPARE(rig.beeper.beeps, 1);
     }
 
     void stampedReactionAfterAFalseStartIsNegatedAndNumbered()

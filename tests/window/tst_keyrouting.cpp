@@ -34,6 +34,8 @@ private Q_SLOTS:
     void keysNeverReachShortcuts();
     void keyPressHandsItsTimeStampThrough_data();
     void keyPressHandsItsTimeStampThrough();
+    void repeatCountsFromItsHandling_data();
+    void repeatCountsFromItsHandling();
 };
 
 void KeyRoutingTest::keyPressTriggersUnlessDialogNavigation_data()
@@ -182,6 +184,49 @@ void KeyRoutingTest::keyPressHandsItsTimeStampThrough()
 
     QCOMPARE(harness.state(), State::Result);
     QCOMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
+}
+
+void KeyRoutingTest::repeatCountsFromItsHandling_data()
+{
+    QTest::addColumn<QString>("stampedWith");
+
+    // Qt's Wayland plugin makes the repeats and stamps them with the first press.
+    QTest::newRow("the held key's first press, from before the target") << "first press";
+    QTest::newRow("its own moment, as X servers stamp repeats") << "its own moment";
+}
+
+void KeyRoutingTest::repeatCountsFromItsHandling()
+{
+    QFETCH(QString, stampedWith);
+
+    TrialWindowHarness harness;
+    QVERIFY(harness.showAndWait());
+    harness.enter(State::Waiting);
+    // Held down during the delay: its first press and a repeat are false starts.
+    const quint32 heldFrom = harness.ticks.value;
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    first.setTimestamp(heldFrom);
+    harness.ticks.value += 1;
+    QApplication::sendEvent(&harness.window, &first);
+    QCOMPARE(harness.beeper.beeps, 1);
+    harness.ticks.value += 500;
+    QKeyEvent early(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    early.setTimestamp(heldFrom);
+    QApplication::sendEvent(&harness.window, &early);
+    QCOMPARE(harness.beeper.beeps, 2);
+    harness.expireDelay();
+    QCOMPARE(harness.state(), State::TargetUp);
+    const quint32 targetUp = harness.ticks.value;
+
+    // The repeat that comes 300 ms after the target, handled at once.
+    harness.ticks.value += 300;
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    repeat.setTimestamp(stampedWith == QLatin1String("first press") ? heldFrom : targetUp + 290);
+    QApplication::sendEvent(&harness.window, &repeat);
+
+    QCOMPARE(harness.state(), State::Result);
+    QCOMPARE(harness.timePanel(), QStringLiteral("-0.300 sec"));
+    QCOMPARE(harness.beeper.beeps, 2);
 }
 
 QTEST_MAIN(KeyRoutingTest)

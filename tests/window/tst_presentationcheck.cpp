@@ -1,16 +1,23 @@
 // SPDX-FileCopyrightText: 2026 Zask maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "FakeSystemClocks.h"
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
 #include "window/PresentationCheck.h"
 
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 using zask::FramePresentation;
 using zask::PresentationCheck;
+using zask::SystemClock;
 using zask::TrialEngine;
+using zask::test::FakeSystemClocks;
+
+Q_DECLARE_METATYPE(SystemClock)
 
 namespace {
 
@@ -45,15 +52,37 @@ struct Compositor
     }
 };
 
+// Two reports as a compositor sends them: an earlier frame's, and the
+// target's `periods` refreshes and `gridOffNs` later. By default as KWin
+// sends them: all three flags, no retrace count, 0.7 and 1.6 ms late.
+struct ReportSequence
+{
+    quint32 flags = Vouched;
+    quint32 clockId = ClockMonotonic;
+    qint64 offsetNs = 0;
+    quint32 refreshNs = Refresh;
+    bool earlier = true;
+    quint64 earlierSequence = 0;
+    quint64 targetSequence = 0;
+    qint64 earlierDelayNs = 700000;
+    qint64 targetDelayNs = 1600000;
+    qint64 periods = 150;
+    qint64 gridOffNs = 0;
+    // From the tick read before drawing to the target's light.
+    qint64 afterReadingNs = 9 * Ms + 300000;
+};
+
 // The earlier frame at `at`, the target's 150 retraces later.
 std::optional<quint32> onsetAfterEarlier(PresentationCheck &check, const Compositor &compositor,
-                                         qint64 at)
+                                         qint64 at, quint32 readBeforeDrawing)
 {
     check.takeEarlierFrame(compositor.frame(at, 1000));
-    return check.targetOnset(compositor.frame(at + 150LL * Refresh, 1150));
+    return check.targetOnset(compositor.frame(at + 150LL * Refresh, 1150), readBeforeDrawing);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ReportSequence)
 
 class PresentationCheckTest : public QObject
 {
@@ -93,7 +122,7 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
         compositor.flags = flags;
         const std::optional<quint32> onset =
-            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150));
+            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150), 12490);
 
         QCOMPARE(onset.has_value(), taken);
     }
@@ -136,11 +165,212 @@ private Q_SLOTS:
         FramePresentation target = compositor.frame(earlierNs + 150LL * Refresh, 1150);
         target.clockRead = clockRead;
 
-        const std::optional<quint32> taken = check.targetOnset(target);
+        // Read 10 ms before the light.
+        const auto readBeforeDrawing = quint32(quint64((earlierNs + 150LL * Refresh) / Ms - 10));
+        const std::optional<quint32> taken = check.targetOnset(target, readBeforeDrawing);
 
         QCOMPARE(taken.has_value(), clockRead);
         if (taken)
             QCOMPARE(*taken, onset);
+    }
+
+    // The thread may lose the processor between reading the two clocks as a
+    // report arrives: the onset may then come out earlier, never later; on
+    // the monotonic clock nothing is converted and it comes out exact.
+    void clocksReadOnArrivalNeverPlaceTheOnsetLater_data()
+    {
+        QTest::addColumn<SystemClock>("clock");
+        QTest::addColumn<quint32>("clockId");
+        QTest::addColumn<qint64>("lostNs");
+
+        QTest::newRow("real-time, nothing lost") << SystemClock::Realtime << ClockRealtime << 0LL;
+        QTest::newRow("real-time, 3 ms lost between the readings")
+            << SystemClock::Realtime << ClockRealtime << 3 * Ms;
+        QTest::newRow("raw, 3 ms lost between the readings")
+            << SystemClock::MonotonicRaw << ClockRaw << 3 * Ms;
+        QTest::newRow("monotonic, 3 ms lost after the reading")
+            << SystemClock::Monotonic << ClockMonotonic << 3 * Ms;
+    }
+
+    void clocksReadOnArrivalNeverPlaceTheOnsetLater()
+    {
+        QFETCH(SystemClock, clock);
+        QFETCH(quint32, clockId);
+        QFETCH(qint64, lostNs);
+
+        Compositor compositor;
+        compositor.clockId = clockId;
+        FakeSystemClocks clocks;
+        compositor.offsetNs = clocks.offsetNs[clock];
+        // Turned to light at 12 500.4 ms; reported 1.5 ms later.
+        const qint64 lightNs = 12500 * Ms + 400000;
+        PresentationCheck check;
+        check.takeEarlierFrame(compositor.frame(lightNs - 150LL * Refresh, 1000));
+        FramePresentation target = compositor.frame(lightNs, 1150);
+        clocks.monotonicNs = lightNs + 1500000;
+        clocks.advanceNs = lostNs;
+
+        target.readClocksOnArrival(clocks, clock);
+        const std::optional<quint32> onset = check.targetOnset(target, 12490);
+
+        QVERIFY(onset);
+        if (clock == SystemClock::Monotonic || lostNs == 0)
+            QCOMPARE(*onset, 12500u);
+        else
+            QVERIFY2(qint32(12500u - *onset) >= 0, qPrintable(QString::number(*onset)));
+    }
+
+    // A compositor that keeps no retrace count, as KWin on every backend:
+    // its report is taken where its time holds by itself, and the log says
+    // why it was taken or refused.
+    void reportWithoutRetraceCountIsTakenWhereItHolds_data()
+    {
+        QTest::addColumn<ReportSequence>("reports");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("log");
+
+        const ReportSequence kwin;
+        const auto kwinWith = [&kwin](auto change) {
+            ReportSequence reports = kwin;
+            change(reports);
+            return reports;
+        };
+        const QString flags7 = QStringLiteral("presentation of the target: flags 0x7, ");
+        const QString noCount = flags7 + QStringLiteral("refused: no retrace count, and ");
+
+        QTest::newRow("KWin: prompt and on the refresh grid")
+            << kwin << true
+            << flags7 + "taken: no retrace count, reported 1.6 ms after its time, 0.00 ms off "
+                        "the earlier frame's refresh";
+        QTest::newRow("KWin on the real-time clock")
+            << kwinWith([](ReportSequence &r) {
+                   r.clockId = ClockRealtime;
+                   r.offsetNs = 1781000000LL * 1000000000 + 123456;
+               })
+            << true
+            << flags7 + "taken: no retrace count, reported 1.6 ms after its time, 0.00 ms "
+                        "off the earlier frame's refresh";
+        QTest::newRow("reported at the limit")
+            << kwinWith([](ReportSequence &r) {
+                   r.targetDelayNs = PresentationCheck::PromptWithoutCountNs;
+               })
+            << true
+            << flags7 + "taken: no retrace count, reported 4.0 ms after its time, 0.00 ms off "
+                        "the earlier frame's refresh";
+        QTest::newRow("reported past the limit")
+            << kwinWith([](ReportSequence &r) { r.targetDelayNs = 4 * Ms + 100000; }) << false
+            << noCount + "reported 4.1 ms after its time";
+        QTest::newRow("reported before its own time")
+            << kwinWith([](ReportSequence &r) { r.targetDelayNs = -1; }) << false
+            << flags7 + "refused: not reported promptly";
+        QTest::newRow("the earlier frame reported past the limit")
+            << kwinWith([](ReportSequence &r) { r.earlierDelayNs = 5 * Ms; }) << false
+            << noCount + "the earlier frame reported 5.0 ms after its time";
+        QTest::newRow("2 ms late off the grid")
+            << kwinWith([](ReportSequence &r) { r.gridOffNs = 2 * Ms; }) << true
+            << flags7 + "taken: no retrace count, reported 1.6 ms after its time, 2.00 ms off "
+                        "the earlier frame's refresh";
+        QTest::newRow("2.1 ms late off the grid")
+            << kwinWith([](ReportSequence &r) { r.gridOffNs = 2 * Ms + 100000; }) << false
+            << noCount + "2.10 ms off the earlier frame's refresh";
+        QTest::newRow("2.1 ms early off the grid")
+            << kwinWith([](ReportSequence &r) { r.gridOffNs = -2 * Ms - 100000; }) << false
+            << noCount + "-2.10 ms off the earlier frame's refresh";
+        QTest::newRow("144 Hz, 0.8 ms off the grid")
+            << kwinWith([](ReportSequence &r) {
+                   r.refreshNs = 6944444;
+                   r.periods = 360;
+                   r.gridOffNs = 800000;
+               })
+            << true
+            << flags7 + "taken: no retrace count, reported 1.6 ms after its time, 0.80 ms "
+                        "off the earlier frame's refresh";
+        QTest::newRow("144 Hz, 0.9 ms off the grid: past an eighth of the period")
+            << kwinWith([](ReportSequence &r) {
+                   r.refreshNs = 6944444;
+                   r.periods = 360;
+                   r.gridOffNs = 900000;
+               })
+            << false << noCount + "0.90 ms off the earlier frame's refresh";
+        QTest::newRow("a free-running timer's time, 7 ms off the grid")
+            << kwinWith([](ReportSequence &r) { r.gridOffNs = 7 * Ms; }) << false
+            << noCount + "7.00 ms off the earlier frame's refresh";
+        QTest::newRow("in the earlier frame's own refresh")
+            << kwinWith([](ReportSequence &r) { r.periods = 0; }) << false
+            << noCount + "not a refresh after the earlier frame";
+        QTest::newRow("the earlier frame 12 s before")
+            << kwinWith([](ReportSequence &r) { r.periods = 720; }) << false
+            << noCount + "the earlier frame 12.0 s before";
+        QTest::newRow("no earlier frame")
+            << kwinWith([](ReportSequence &r) { r.earlier = false; }) << false
+            << flags7 + "refused: no earlier frame to hold it against";
+        QTest::newRow("the earlier frame with a retrace count")
+            << kwinWith([](ReportSequence &r) { r.earlierSequence = 1000; }) << false
+            << flags7 + "refused: no earlier frame to hold it against";
+        QTest::newRow("presented before the tick read before drawing")
+            << kwinWith([](ReportSequence &r) { r.afterReadingNs = -Ms; }) << false
+            << flags7 + "refused: before the tick read before drawing";
+        QTest::newRow("presented in the millisecond read before drawing")
+            << kwinWith([](ReportSequence &r) { r.afterReadingNs = 0; }) << true
+            << flags7 + "taken: no retrace count, reported 1.6 ms after its time, 0.00 ms off "
+                        "the earlier frame's refresh";
+        // Each as prompt and on the grid as KWin: their flags alone refuse them.
+        QTest::newRow("mutter nested: hardware completion alone")
+            << kwinWith([](ReportSequence &r) { r.flags = 0x4; }) << false
+            << "presentation of the target: flags 0x4, refused: not vouched for by the hardware";
+        QTest::newRow("weston: no flags, on the raw clock")
+            << kwinWith([](ReportSequence &r) {
+                   r.flags = 0;
+                   r.clockId = ClockRaw;
+                   r.offsetNs = -3600LL * 1000000000;
+               })
+            << false
+            << "presentation of the target: flags 0x0, refused: not vouched for by the "
+               "hardware";
+        QTest::newRow("sway nested: no flags")
+            << kwinWith([](ReportSequence &r) { r.flags = 0; }) << false
+            << "presentation of the target: flags 0x0, refused: not vouched for by the hardware";
+        QTest::newRow("vsync and hardware clock without completion")
+            << kwinWith([](ReportSequence &r) { r.flags = 0x3; }) << false
+            << "presentation of the target: flags 0x3, refused: not vouched for by the hardware";
+    }
+
+    void reportWithoutRetraceCountIsTakenWhereItHolds()
+    {
+        QFETCH(ReportSequence, reports);
+        QFETCH(bool, taken);
+        QFETCH(QString, log);
+
+        QLoggingCategory::setFilterRules(QStringLiteral("zask.timing.debug=true"));
+        const auto logOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        Compositor compositor;
+        compositor.clockId = reports.clockId;
+        compositor.offsetNs = reports.offsetNs;
+        compositor.flags = reports.flags;
+        const qint64 earlierAt = 10000 * Ms + 200000;
+        const qint64 lightNs =
+            earlierAt + reports.periods * qint64(reports.refreshNs) + reports.gridOffNs;
+        const auto report = [&](qint64 at, quint64 sequence, qint64 delayNs) {
+            compositor.reportDelayNs = delayNs;
+            FramePresentation frame = compositor.frame(at, sequence);
+            frame.refreshNs = reports.refreshNs;
+            return frame;
+        };
+        PresentationCheck check;
+        if (reports.earlier)
+            check.takeEarlierFrame(
+                report(earlierAt, reports.earlierSequence, reports.earlierDelayNs));
+        const FramePresentation target =
+            report(lightNs, reports.targetSequence, reports.targetDelayNs);
+        const auto readBeforeDrawing = quint32(quint64((lightNs - reports.afterReadingNs) / Ms));
+        check.targetRequested(7, 8, readBeforeDrawing);
+
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        const std::optional<quint32> onset = check.takeTargetReport(false, 7, &target);
+
+        QCOMPARE(onset.has_value(), taken);
+        if (onset)
+            QCOMPARE(*onset, quint32(quint64(lightNs / Ms)));
     }
 
     void reportMustComePromptly_data()
@@ -166,9 +396,9 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
         compositor.reportDelayNs = reportDelayNs;
 
-        QCOMPARE(
-            check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150)).has_value(),
-            taken);
+        QCOMPARE(check.targetOnset(compositor.frame(10000 * Ms + 150LL * Refresh, 1150), 12490)
+                     .has_value(),
+                 taken);
     }
 
     // Against the earlier frame's report: as many retraces as periods.
@@ -222,7 +452,7 @@ private Q_SLOTS:
         FramePresentation target = compositor.frame(10000 * Ms + elapsedNs, 1000 + retraces);
         target.refreshNs = refresh;
 
-        QCOMPARE(check.targetOnset(target).has_value(), taken);
+        QCOMPARE(check.targetOnset(target, 9990).has_value(), taken);
     }
 
     // The target's own commit speaks for it; the next one only where the
@@ -268,7 +498,7 @@ private Q_SLOTS:
         PresentationCheck check;
         Compositor compositor;
         check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
-        check.targetRequested(7, 8);
+        check.targetRequested(7, 8, 12490);
         const quint64 asked = stale ? 5 : 7;
         const auto deliver = [&](bool nextCommit, const QString &outcome, int retraces) {
             if (outcome == QLatin1String("missing"))
@@ -326,7 +556,9 @@ private Q_SLOTS:
         check.takeEarlierFrame(compositor.frame(presentedMs * Ms - 150LL * Refresh, 1000));
         const auto reportArrives = [&](quint32 at) {
             ticks.value = at;
-            if (const auto onset = check.targetOnset(compositor.frame(presentedMs * Ms, 1150)))
+            // The report speaks for the first target, read up at 10 000 ms.
+            if (const auto onset =
+                    check.targetOnset(compositor.frame(presentedMs * Ms, 1150), 10000))
                 engine.takeDrawingTick(*onset);
         };
         engine.Create();
@@ -383,7 +615,7 @@ private Q_SLOTS:
         ticks.value = 20040;
         // Turned to light 16.4 ms after the reading before drawing.
         const std::optional<quint32> onset =
-            onsetAfterEarlier(check, compositor, 20016 * Ms + 400000 - 150LL * Refresh);
+            onsetAfterEarlier(check, compositor, 20016 * Ms + 400000 - 150LL * Refresh, 20000);
         QCOMPARE(onset, std::optional<quint32>(20016));
         engine.takeDrawingTick(*onset);
         ticks.value = 20400;

@@ -58,6 +58,10 @@ private Q_SLOTS:
             << SystemClock::Monotonic << false << start << farWall << 2 << true;
         QTest::newRow("real-time, as weston nested stamps")
             << SystemClock::Realtime << false << start << farWall << 2 << true;
+        // Its milliseconds begin 0.5 ms after the monotonic ones: the stamp's
+        // millisecond ends after the monotonic one it began in.
+        QTest::newRow("real-time's millisecond begins after the monotonic one's")
+            << SystemClock::Realtime << false << start << farWall + 550000 << 2 << true;
         QTest::newRow("real-time five minutes behind the monotonic clock")
             << SystemClock::Realtime << false << start << latentWall << 3 << true;
         QTest::newRow("monotonic five minutes ahead of the real-time clock")
@@ -149,6 +153,116 @@ private Q_SLOTS:
 
         QCOMPARE(pressClock.engineTick(stamp), stamp);
         QCOMPARE(pressClock.decidedClock(), std::optional(SystemClock::Monotonic));
+    }
+
+    // Clocks within a millisecond of each other both fit a prompt stamp; the
+    // one further behind gives the later tick, whichever the stamp is on, so
+    // it decides, and no press of the session comes out before its moment.
+    void clocksWithinAMillisecondGiveTheLaterTick_data()
+    {
+        QTest::addColumn<SystemClock>("other");
+        QTest::addColumn<qint64>("otherOffsetNs");
+        QTest::addColumn<qint64>("monotonicNs");
+        QTest::addColumn<SystemClock>("stampedOn");
+        QTest::addColumn<SystemClock>("decided");
+
+        const qint64 start = 7000LL * Ms;
+        QTest::newRow("raw 0.3 ms behind, stamped on raw")
+            << SystemClock::MonotonicRaw << -300000LL << start + 100000 << SystemClock::MonotonicRaw
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("raw 0.3 ms behind, stamped on monotonic")
+            << SystemClock::MonotonicRaw << -300000LL << start + 100000 << SystemClock::Monotonic
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("raw 0.9 ms behind, stamped on raw")
+            << SystemClock::MonotonicRaw << -900000LL << start + 800000 << SystemClock::MonotonicRaw
+            << SystemClock::MonotonicRaw;
+        QTest::newRow("boot time 0.2 ms ahead, stamped on boot time")
+            << SystemClock::Boottime << 200000LL << start + 900000 << SystemClock::Boottime
+            << SystemClock::Monotonic;
+        QTest::newRow("boot time 0.2 ms ahead, stamped on monotonic")
+            << SystemClock::Boottime << 200000LL << start + 900000 << SystemClock::Monotonic
+            << SystemClock::Monotonic;
+    }
+
+    void clocksWithinAMillisecondGiveTheLaterTick()
+    {
+        QFETCH(SystemClock, other);
+        QFETCH(qint64, otherOffsetNs);
+        QFETCH(qint64, monotonicNs);
+        QFETCH(SystemClock, stampedOn);
+        QFETCH(SystemClock, decided);
+
+        FakeSystemClocks clocks;
+        clocks.monotonicNs = monotonicNs;
+        clocks.offsetNs[other] = otherOffsetNs;
+        PressClock pressClock(clocks);
+        pressClock.addCandidate(other);
+        // The decision's press, and one on the decided clock a second later.
+        for (int press = 0; press < 2; ++press) {
+            const quint32 truth = tickNow(clocks);
+            const quint32 stamp = stampNow(clocks, stampedOn);
+            clocks.monotonicNs += 2 * Ms;
+
+            const quint32 tick = pressClock.engineTick(stamp);
+
+            QVERIFY2(quint32(tick - truth) <= 1,
+                     qPrintable(QStringLiteral("press %1: tick %2, press at %3")
+                                    .arg(press)
+                                    .arg(tick)
+                                    .arg(truth)));
+            QCOMPARE(pressClock.decidedClock(), std::optional(decided));
+            clocks.monotonicNs += 1000 * Ms + 370000;
+        }
+    }
+
+    // The thread may lose the processor between reading a clock and reading
+    // the monotonic one: the press may then come out later, never earlier.
+    void timeLostBetweenTheReadingsNeverPlacesThePressEarlier_data()
+    {
+        QTest::addColumn<SystemClock>("stampedOn");
+        QTest::addColumn<bool>("decidedBefore");
+        QTest::addColumn<qint64>("lostNs");
+
+        QTest::newRow("5 ms lost while deciding the real-time clock")
+            << SystemClock::Realtime << false << 5 * Ms;
+        QTest::newRow("0.9 ms lost on the decided real-time clock")
+            << SystemClock::Realtime << true << 900000LL;
+        QTest::newRow("5 ms lost while deciding the announced raw clock")
+            << SystemClock::MonotonicRaw << false << 5 * Ms;
+        QTest::newRow("0.9 ms lost on the decided raw clock")
+            << SystemClock::MonotonicRaw << true << 900000LL;
+    }
+
+    void timeLostBetweenTheReadingsNeverPlacesThePressEarlier()
+    {
+        QFETCH(SystemClock, stampedOn);
+        QFETCH(bool, decidedBefore);
+        QFETCH(qint64, lostNs);
+
+        FakeSystemClocks clocks;
+        clocks.monotonicNs = 7000LL * Ms + 300000;
+        // The stamped clock's milliseconds begin 0.5 ms after the monotonic
+        // ones, where a lost 0.9 ms shows.
+        clocks.offsetNs[stampedOn] += 500000;
+        PressClock pressClock(clocks);
+        pressClock.addCandidate(SystemClock::MonotonicRaw);
+        if (decidedBefore) {
+            const quint32 stamp = stampNow(clocks, stampedOn);
+            clocks.monotonicNs += 2 * Ms;
+            QVERIFY(pressClock.engineTick(stamp) != TrialEngine::NoEventTick);
+            clocks.monotonicNs += 1000 * Ms;
+        }
+        const quint32 truth = tickNow(clocks);
+        const quint32 stamp = stampNow(clocks, stampedOn);
+        clocks.monotonicNs += 2 * Ms;
+        clocks.advanceNs = lostNs;
+
+        const quint32 tick = pressClock.engineTick(stamp);
+
+        QVERIFY(tick != TrialEngine::NoEventTick);
+        QVERIFY2(qint32(tick - truth) >= 0,
+                 qPrintable(QStringLiteral("tick %1, press at %2").arg(tick).arg(truth)));
+        QCOMPARE(pressClock.decidedClock(), std::optional(stampedOn));
     }
 
     // Once decided, stamps of any age a press can have count; others not.

@@ -12,7 +12,9 @@ namespace zask::test {
 
 // System clocks that stand until a test moves them: the monotonic one at
 // `monotonicNs` (or wherever `followMonotonic` says), every other one at its
-// offset from it, far from it unless a test sets one.
+// offset from it, far from it unless a test sets one. With `advanceNs`, all
+// of them move on by that much after each reading, as for a thread
+// preempted between two readings.
 class FakeSystemClocks final : public SystemClocks
 {
 public:
@@ -20,11 +22,13 @@ public:
     {
         const qint64 monotonic = followMonotonic ? followMonotonic() : monotonicNs;
         ++readings;
+        monotonicNs += advanceNs;
         return monotonic + offsetNs[clock];
     }
 
     qint64 monotonicNs = 5000LL * 1000000;
     std::function<qint64()> followMonotonic;
+    qint64 advanceNs = 0;
     std::map<SystemClock, qint64> offsetNs{
         {SystemClock::Monotonic, 0},
         // A wall clock in 2026, and the other two an hour and a day apart.
