@@ -8,11 +8,11 @@
 #include "ImageList.h"
 #include "PresentationCheck.h"
 #include "PressClock.h"
-#include "TrialAnnouncer.h"
 #include "WaylandPresentation.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
+#include "window/accessibility/TrialAnnouncer.h"
 
 #include <QPoint>
 #include <QSize>
