@@ -3,10 +3,10 @@
 
 #include "ufZaskMain.h"
 
-#include "TimingLog.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
+#include "timing/TimingLog.h"
 #include "ui_ufZaskMain.h"
 #include "window/accessibility/AccessibleFactory.h"
 
