@@ -3,12 +3,12 @@
 
 #include "ufZaskMain.h"
 
-#include "AccessibleFactory.h"
-#include "TimingLog.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
+#include "timing/TimingLog.h"
 #include "ui_ufZaskMain.h"
+#include "window/accessibility/AccessibleFactory.h"
 
 #include <QEvent>
 #include <QFont>

@@ -3,8 +3,8 @@
 
 #include "WaylandPresentation.h"
 
-#include "TimingLog.h"
 #include "presentation-time-client-protocol.h"
+#include "timing/TimingLog.h"
 
 #include <QGuiApplication>
 #include <QWidget>
