@@ -130,7 +130,7 @@ run() {
     local out status=0 began=$SECONDS
     echo "== $title" >>"$log"
     out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
-    # What each row costs of the 15 minutes.
+    # What each row costs of the run.
     echo "== $title took $((SECONDS - began)) s" >>"$log"
     local line found=0
     while IFS= read -r line; do
@@ -151,7 +151,7 @@ run() {
     fi
 }
 
-# One block a row. Trial counts keep the whole run under 15 minutes; why they
+# One block a row. Trial counts keep the whole run near 22 minutes; why they
 # suffice for the figures is in bench/README.md.
 benchmarks() {
     # Four timers wait out each of the 8 drawn delays of up to 4.99 s in turn.
