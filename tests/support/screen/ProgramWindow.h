@@ -13,10 +13,11 @@
 namespace zask::test {
 
 // A program's mapped top-level window on the X server named by DISPLAY,
-// found by the process id Qt sets on it (_NET_WM_PID). With no window
-// manager running, its position is its place on the screen. All that tests
-// and benchmarks know of the program's looks from outside is learnt from
-// here and from the screen, save what outside/OutsideContract.h says.
+// found by the process id Qt sets on it (_NET_WM_PID), also inside the frame
+// a window manager gives it. Its position is its place on the screen. All
+// that tests and benchmarks know of the program's looks from outside is
+// learnt from here and from the screen, save what outside/OutsideContract.h
+// says.
 struct ProgramWindow
 {
     unsigned long id = 0; // the X window
