@@ -8,6 +8,7 @@
 #include "MemberCall.h"
 
 #include "automation/Runtime.h"
+#include "outside/OutsideContract.h"
 
 namespace zask {
 
@@ -68,7 +69,7 @@ void exportResults(const ResultList &results)
 
     const std::size_t count = results.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const qint32 row = static_cast<qint32>(i + 4);
+        const qint32 row = static_cast<qint32>(i + outside::FirstResultRow);
         fetchCell(refs, row, 1);
         putProperty(refs.range.get(), "Value", results[i].absoluteMilliseconds());
         if (results[i].isFalseStart()) {

@@ -8,7 +8,8 @@
 # starts a private X server, runs one trial from outside (a key press arms it,
 # a click on the circle takes the reaction), saves a screenshot of the window
 # with the circle shown, prints the screenshot's path and closes the program
-# with Escape.
+# with Escape. What the private X server and D-Bus session say is printed
+# only when that fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -74,5 +75,12 @@ fi
 
 screenshot="$(cd "$build" && pwd)/zask-screenshot.png"
 rm -f "$screenshot"
-bash "$root/tests/with-xvfb.sh" bash "${BASH_SOURCE[0]}" --drive-one-trial "$program" "$screenshot"
+# What the private X server and D-Bus session say concerns only a failed run.
+session_log="$(cd "$build" && pwd)/zask-session.log"
+if ! bash "$root/tests/with-xvfb.sh" --session-log "$session_log" \
+    bash "${BASH_SOURCE[0]}" --drive-one-trial "$program" "$screenshot"; then
+    echo "run: the private X server and D-Bus session said ($session_log):" >&2
+    cat "$session_log" >&2
+    exit 1
+fi
 echo "$screenshot"

@@ -9,13 +9,15 @@
 # and one export into Calc by the installed /usr/bin/zask on a private X
 # server, read back from the office, which is then ended; and the packages
 # removed again. Needs the normal build in build/
-# (or $ZASK_BUILD_DIR) for the tool that reads the exported cells back.
+# (or $ZASK_BUILD_DIR) for the tools that read the exported cells back and
+# tell where the export button is.
 # Run as root on Debian 12 or 13. --install-only installs what the check and
 # the package build need, and stops: the rest needs no network.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZASK_BUILD_DIR:-$root/build}"
 readback="$build/tests/support/calc_readback"
+contract="$build/tests/support/outside_contract"
 application_id=invalid.example.Zask
 
 tools=(git lintian desktop-file-utils appstream xvfb xauth x11-utils xdotool imagemagick dbus-daemon)
@@ -33,10 +35,15 @@ if [[ ${1:-} == --install-only ]]; then
     exec bash "$root/scripts/package.sh" --install-only
 fi
 
-if [[ ! -x "$readback" ]]; then
-    echo "test-packages: $readback is missing; build the tree first" >&2
-    exit 1
-fi
+for tool in "$readback" "$contract"; do
+    if [[ ! -x "$tool" ]]; then
+        echo "test-packages: $tool is missing; build the tree first" >&2
+        exit 1
+    fi
+done
+# Where the export button is, as outside/OutsideContract.h says.
+export_button="$("$contract" export-button)"
+read -r export_button_x export_button_y <<<"$export_button"
 
 # The rest runs in a private D-Bus session, as a desktop gives its programs,
 # that ends with the check: no client autolaunches a bus of its own and leaves
@@ -134,7 +141,7 @@ start_program() {
 
 # The export button is the toolbar's first, at the window's top left.
 click_export() {
-    xdotool mousemove --window "$window" 20 14 click 1
+    xdotool mousemove --window "$window" "$export_button_x" "$export_button_y" click 1
 }
 
 end_program() {

@@ -10,7 +10,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-ZASK_BUILD_DIR="$root/build" bash "$root/scripts/setup.sh"
+# The normal build has the benchmarks too, so a change that breaks them shows
+# here; ctest runs the outside row's through for one trial, none measures.
+ZASK_BUILD_DIR="$root/build" bash "$root/scripts/setup.sh" -DZASK_BUILD_BENCH=ON
 
 # Every file of the tree says its copyright and licence, in the REUSE way.
 if ! dpkg-query -W -f='${Status}' reuse 2>/dev/null | grep -q "install ok installed"; then

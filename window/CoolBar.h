@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "outside/OutsideContract.h"
+
 #include <QWidget>
 
 namespace zask {
@@ -14,7 +16,7 @@ class CoolBar : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int BandHeight = 29;
+    static constexpr int BandHeight = outside::BandHeight;
     // The gripper and the band's edge take this much before the control.
     static constexpr int ControlLeft = 9;
     static constexpr int ControlHeight = 25;

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "CanberraBeeper.h"
 #include "engine/RandomSource.h"
 #include "engine/TickCounter.h"
+#include "sound/CanberraBeeper.h"
 
 namespace zask {
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "automation/AutomationThread.h"
-#include "window/FirstFrameWatch.h"
+#include "sound/FirstFrameWatch.h"
 #include "window/RealTrialDevices.h"
 #include "window/ufZaskMain.h"
 

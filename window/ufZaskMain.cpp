@@ -3,12 +3,12 @@
 
 #include "ufZaskMain.h"
 
-#include "AccessibleFactory.h"
-#include "TimingLog.h"
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
+#include "timing/TimingLog.h"
 #include "ui_ufZaskMain.h"
+#include "window/accessibility/AccessibleFactory.h"
 
 #include <QEvent>
 #include <QFont>
@@ -203,8 +203,7 @@ void TfmZaskzask::shoot(quint32 stamp)
     m_engine.Shoot(m_pressClock.engineTick(stamp));
     // Both ticks of the measured span, for a check from outside.
     if (reaction && m_engine.state() == TrialEngine::State::Result)
-        qCDebug(lcTiming, "reaction: start tick %u, stop tick %u", m_engine.startTick(),
-                m_engine.stopTick());
+        qCDebug(lcTiming, outside::ReactionTicksLine, m_engine.startTick(), m_engine.stopTick());
 }
 
 void TfmZaskzask::FormResize()

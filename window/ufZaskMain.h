@@ -3,16 +3,16 @@
 
 #pragma once
 
-#include "DrawingStamp.h"
 #include "ErrorReporter.h"
 #include "ImageList.h"
-#include "PresentationCheck.h"
-#include "PressClock.h"
-#include "TrialAnnouncer.h"
-#include "WaylandPresentation.h"
 #include "engine/TrialEngine.h"
 #include "engine/TrialView.h"
 #include "platform/PreciseTimer.h"
+#include "timing/PresentationCheck.h"
+#include "timing/PressClock.h"
+#include "timing/wayland/WaylandPresentation.h"
+#include "timing/x11/DrawingStamp.h"
+#include "window/accessibility/TrialAnnouncer.h"
 
 #include <QPoint>
 #include <QSize>

@@ -6,8 +6,10 @@
 #include "bench/common/MonotonicClock.h"
 
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,16 +19,46 @@ namespace zask::bench {
 
 ChildProgram::ChildProgram(const std::string &executable)
 {
+    spawn({executable}, {}, false);
+}
+
+ChildProgram::ChildProgram(const std::vector<std::string> &command,
+                           const std::vector<std::string> &environment)
+{
+    spawn(command, environment, true);
+}
+
+void ChildProgram::spawn(const std::vector<std::string> &command,
+                         const std::vector<std::string> &environment, bool searchPath)
+{
+    std::vector<char *> arguments;
+    for (const std::string &argument : command)
+        arguments.push_back(const_cast<char *>(argument.c_str()));
+    arguments.push_back(nullptr);
+    // A name set here stands in for the one inherited.
+    std::vector<char *> variables;
+    for (const std::string &variable : environment)
+        variables.push_back(const_cast<char *>(variable.c_str()));
+    for (char **inherited = environ; *inherited; ++inherited) {
+        const std::string_view name(*inherited, std::strcspn(*inherited, "="));
+        bool overridden = false;
+        for (const std::string &variable : environment)
+            overridden =
+                overridden || variable.compare(0, name.size() + 1, std::string(name) + "=") == 0;
+        if (!overridden)
+            variables.push_back(*inherited);
+    }
+    variables.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    char *const arguments[] = {const_cast<char *>(executable.c_str()), nullptr};
-    const int failed =
-        ::posix_spawn(&m_pid, executable.c_str(), &actions, nullptr, arguments, environ);
+    const int failed = (searchPath ? ::posix_spawnp : ::posix_spawn)(
+        &m_pid, arguments.front(), &actions, nullptr, arguments.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed) {
         m_pid = -1;
-        throw std::runtime_error("cannot start " + executable);
+        throw std::runtime_error("cannot start " + command.front());
     }
 }
 

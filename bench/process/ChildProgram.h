@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace zask::bench {
 
@@ -17,6 +18,10 @@ class ChildProgram
 {
 public:
     explicit ChildProgram(const std::string &executable);
+    // `command`'s first word found on PATH; `environment` holds NAME=VALUE
+    // pairs set for it alone.
+    ChildProgram(const std::vector<std::string> &command,
+                 const std::vector<std::string> &environment);
     ~ChildProgram();
     ChildProgram(const ChildProgram &) = delete;
     ChildProgram &operator=(const ChildProgram &) = delete;
@@ -26,6 +31,9 @@ public:
     void end();
 
 private:
+    void spawn(const std::vector<std::string> &command, const std::vector<std::string> &environment,
+               bool searchPath);
+
     pid_t m_pid = -1;
 };
 

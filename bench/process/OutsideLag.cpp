@@ -13,12 +13,17 @@
 // took exactly their span.
 //
 //   bench_outsidelag <screen file> [trials] [--busy-core] [--program <zask>]
+//                    [--window-manager mutter|kwin_x11|xfwm4]
 //
 // With --busy-core a child process spins for the whole run, keeping one of
 // the machine's processors busy wherever the scheduler puts it. --program
 // runs another build's zask, so that two builds can be run in turn.
+// --window-manager runs the program under that compositing window manager,
+// started on the same X server for the run: each frame the program draws
+// reaches the screen only with the compositor's next one.
 
 #include "ChildProgram.h"
+#include "CompositingManager.h"
 #include "OutsideTrials.h"
 #include "PrivateHome.h"
 #include "ProgramExport.h"
@@ -33,7 +38,10 @@
 #include "bench/common/SampleSet.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,33 +50,82 @@ using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
+namespace {
+
+// Takes `--window-manager <name>` out of the arguments, which the other
+// outside benchmarks share; nothing when there is none, an empty name when
+// it names none known.
+std::optional<std::string> takeWindowManager(int &argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window-manager") != 0)
+            continue;
+        const std::string name = i + 1 < argc ? argv[i + 1] : "";
+        const int taken = i + 1 < argc ? 2 : 1;
+        for (int j = i; j + taken <= argc; ++j)
+            argv[j] = argv[j + taken];
+        argc -= taken;
+        return CompositingManager::isKnown(name) ? name : std::string();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const std::optional<std::string> managerName = takeWindowManager(argc, argv);
     const std::optional<OutsideTrials::Arguments> arguments = OutsideTrials::parse(argc, argv);
-    if (!arguments) {
+    if (!arguments || (managerName && managerName->empty())) {
         std::fprintf(stderr,
-                     "usage: %s <Xvfb screen file> [trials] [--busy-core] [--program <zask>]\n",
+                     "usage: %s <Xvfb screen file> [trials] [--busy-core] [--program <zask>] "
+                     "[--window-manager mutter|kwin_x11|xfwm4]\n",
                      argv[0]);
         return 2;
     }
     const PrivateHome home;
     const XvfbFramebuffer screen(argv[1]);
-    // The window comes up centred on the screen, and the screen's centre lies
-    // inside the target's square.
-    const PixelWatcher centre(screen, screen.width() / 2, screen.height() / 2);
     XTestKeyboard keyboard;
-    // Off the watched pixel, and on the window, which then has the keyboard.
+    // Off the screen's centre, where the target will be.
     keyboard.movePointerTo(screen.width() / 2 - PixelWatcher::PointerOffTarget,
                            screen.height() / 2);
 
+    // Started in the private home, so that it reads none of the user's
+    // settings, and ended after the program and its office.
+    std::unique_ptr<CompositingManager> manager;
+    if (managerName) {
+        try {
+            manager = std::make_unique<CompositingManager>(*managerName, 30 * Second);
+        } catch (const std::runtime_error &error) {
+            std::fprintf(stderr, "outside lag: %s\n", error.what());
+            return 1;
+        }
+    }
+
     ChildProgram zask(arguments->program.empty() ? ZASK_EXECUTABLE : arguments->program);
-    const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
+    std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
     if (!window) {
         std::fprintf(stderr, "outside lag: the program's window never came up\n");
         return 1;
     }
-    // Its first frames, fonts and glyph caches.
+    // Its first frames, fonts and glyph caches; a window manager places the
+    // window after it came up, so its place is taken again after them.
     sleepForNs(Second);
+    if (manager)
+        window = ProgramWindow::find(zask.pid());
+    if (!window) {
+        std::fprintf(stderr, "outside lag: the program's window went\n");
+        return 1;
+    }
+    // Without a window manager the window comes up centred on the screen, and
+    // the screen's centre lies inside the target's square; a window manager
+    // places it as it likes, and the target is at its window's centre.
+    const int watchedX = manager ? window->x + window->width / 2 : screen.width() / 2;
+    const int watchedY = manager ? window->y + window->height / 2 : screen.height() / 2;
+    const PixelWatcher centre(screen, watchedX, watchedY);
+    // Off the watched pixel, and on the window, which has the keyboard where
+    // no window manager gives it.
+    keyboard.movePointerTo(watchedX - PixelWatcher::PointerOffTarget, watchedY);
 
     ServerStamps stamps(window->id);
     const OutsideTrials trials("outside lag", centre, keyboard, stamps);
@@ -87,6 +144,36 @@ int main(int argc, char *argv[])
 
     const OutsideTrials::Result result = trials.evaluate(run, shown);
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
+    if (manager) {
+        // The stamps are whole milliseconds, so their span can fall short of
+        // the true time by less than one; anything more is a time shown too
+        // short.
+        const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
+        const std::string under = " (" + manager->name() + (arguments->busyCore ? ")" : ", idle)");
+        ResultRow{"Outside under a compositing window manager" + under +
+                      ": shown − true reaction time" + load,
+                  formatMs(result.shownMinusTrue.median()),
+                  OutsideTrials::spread(result) + ", " + formatMs(result.shownMinusTrue.minimum()) +
+                      " (least shown − true)",
+                  "never shorter than true by more than the stamps' 1 ms",
+                  (tooShort == 0 ? std::string("no trial")
+                                 : std::to_string(tooShort) + " of the counted trials") +
+                      " read shorter than the truth by more than the stamps' 1 ms rounding; " +
+                      OutsideTrials::howTaken(result, arguments->busyCore) +
+                      "; the built zask as "
+                      "its own process under " +
+                      manager->name() +
+                      (manager->version().empty() ? "" : " " + manager->version()) + " (`" +
+                      manager->commandLine() +
+                      "`, started for the run on the same Xvfb, "
+                      "compositing: it held the screen's _NET_WM_CM_S0), a fresh home and no "
+                      "settings of the user's, its times read back from its own export into "
+                      "Calc; the time was the span between the server's two stamps in " +
+                      std::to_string(result.shownIsStampSpan) + " of the counted trials"}
+            .print();
+        OutsideTrials::printServerParts(result, load + " (" + manager->name() + ")");
+        return OutsideTrials::exitCode(run, result, *arguments);
+    }
     ResultRow{"Outside: shown − true reaction time" + load,
               formatMs(result.shownMinusTrue.median()), OutsideTrials::spread(result),
               "median within ±0.3 ms, p95 ≤ 1.0 ms",

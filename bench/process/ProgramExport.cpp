@@ -5,6 +5,7 @@
 
 #include "XTestKeyboard.h"
 #include "bench/common/MonotonicClock.h"
+#include "outside/OutsideContract.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +15,6 @@
 namespace zask::bench {
 
 namespace {
-
-// The export's first result row; its first column holds the milliseconds.
-constexpr int FirstResultRow = 4;
 
 // What calc_readback prints of the office on `pipe`, or nothing when no
 // office answers there yet.
@@ -49,10 +47,11 @@ std::vector<std::optional<int>> exportedTimes(const std::string &cells)
         int row = 0, column = 0, ms = 0;
         char weight[16];
         if (std::sscanf(line.c_str(), "%d %d number %15s %d", &row, &column, weight, &ms) == 4 &&
-            column == 1 && row >= FirstResultRow) {
-            if (times.size() < std::size_t(row - FirstResultRow + 1))
-                times.resize(row - FirstResultRow + 1);
-            times[row - FirstResultRow] = ms;
+            column == 1 && row >= outside::FirstResultRow) {
+            const std::size_t index = std::size_t(row - outside::FirstResultRow);
+            if (times.size() < index + 1)
+                times.resize(index + 1);
+            times[index] = ms;
         }
     }
     return times;

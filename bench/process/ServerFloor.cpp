@@ -28,6 +28,7 @@
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
+#include "outside/OutsideContract.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -145,7 +146,7 @@ public:
         const ProgramWindow &window = m_look.window;
         m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), window.x, window.y,
                                        window.width, window.height, 0, 0, look.ground);
-        m_atom = XInternAtom(m_display, ServerStamps::DrawingStampProperty, False);
+        m_atom = XInternAtom(m_display, zask::outside::DrawingStampProperty, False);
         XSelectInput(m_display, m_window, KeyPressMask);
         m_gc = XCreateGC(m_display, m_window, 0, nullptr);
         createImage(screen);

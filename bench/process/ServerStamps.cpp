@@ -3,6 +3,8 @@
 
 #include "ServerStamps.h"
 
+#include "outside/OutsideContract.h"
+
 #include <X11/Xlib.h>
 
 #include <stdexcept>
@@ -24,7 +26,7 @@ ServerStamps::ServerStamps(unsigned long window)
     if (!connection)
         throw std::runtime_error("cannot open the X display named by DISPLAY");
     m_display = connection;
-    m_atom = XInternAtom(connection, DrawingStampProperty, False);
+    m_atom = XInternAtom(connection, outside::DrawingStampProperty, False);
     // Key presses, unlike button presses, may be selected by any number of
     // clients: this one hears them beside the program.
     XSelectInput(connection, Window(window), KeyPressMask | PropertyChangeMask);

@@ -32,9 +32,6 @@ public:
     // The last of each since the call before; one round trip.
     virtual Heard take();
 
-    // The property the program changes on itself ahead of drawing its target.
-    static constexpr char DrawingStampProperty[] = "_ZASK_DRAWING_STAMP";
-
 protected:
     // For the same two stamps told by another than the X server.
     ServerStamps() = default;

@@ -4,6 +4,7 @@
 #include "TracedProgram.h"
 
 #include "bench/common/MonotonicClock.h"
+#include "outside/OutsideContract.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +22,23 @@ extern char **environ;
 
 namespace zask::bench {
 
+namespace {
+
+// Whether `line` is one of the account's lines of `format` (an outside::…Line
+// of flags, then a reason), read up to its reason.
+bool isReasonLineOf(const std::string &line, const char *format)
+{
+    const std::string text = format;
+    const std::string head =
+        std::string(outside::TimingLinePrefix) + text.substr(0, text.find("%s")) + "%n";
+    unsigned flags = 0;
+    int read = 0;
+    std::sscanf(line.c_str(), head.c_str(), &flags, &read);
+    return read > 0;
+}
+
+} // namespace
+
 TracedProgram::TracedProgram(const std::string &executable)
 {
     int pipeEnds[2];
@@ -37,7 +55,7 @@ TracedProgram::TracedProgram(const std::string &executable)
         variables.push_back(entry);
     }
     variables.push_back("QT_QPA_PLATFORM=wayland");
-    variables.push_back("QT_LOGGING_RULES=zask.timing.debug=true");
+    variables.push_back(std::string("QT_LOGGING_RULES=") + outside::TimingRule);
     std::vector<char *> environment;
     for (std::string &entry : variables)
         environment.push_back(entry.data());
@@ -88,6 +106,8 @@ void TracedProgram::end()
 
 void TracedProgram::readLines(int timeoutMs, Heard &heard)
 {
+    static const std::string reactionLine =
+        std::string(outside::TimingLinePrefix) + outside::ReactionTicksLine;
     const std::int64_t deadline = monotonicNs() + std::int64_t(timeoutMs) * Millisecond;
     for (;;) {
         const int left = int(std::max<std::int64_t>(0, (deadline - monotonicNs()) / Millisecond));
@@ -105,17 +125,16 @@ void TracedProgram::readLines(int timeoutMs, Heard &heard)
             const std::string line = m_partial.substr(0, end + 1);
             m_partial.erase(0, end + 1);
             unsigned start = 0, stop = 0;
-            if (std::sscanf(line.c_str(), "zask.timing: reaction: start tick %u, stop tick %u",
-                            &start, &stop) == 2) {
+            if (std::sscanf(line.c_str(), reactionLine.c_str(), &start, &stop) == 2) {
                 heard.drawing = start;
                 heard.press = stop;
                 continue;
             }
-            if (line.rfind("zask.timing: presentation of the target: ", 0) == 0) {
-                m_targetReportsTaken += line.find(", taken") != std::string::npos;
-                m_targetReportsRefused += line.find(", refused") != std::string::npos;
-            }
-            if (line.rfind("zask.timing: ", 0) == 0) {
+            if (isReasonLineOf(line, outside::TargetPresentationTakenLine))
+                ++m_targetReportsTaken;
+            else if (isReasonLineOf(line, outside::TargetPresentationRefusedLine))
+                ++m_targetReportsRefused;
+            if (line.rfind(outside::TimingLinePrefix, 0) == 0) {
                 if (m_account.find(line) == std::string::npos)
                     m_account += line;
                 continue;

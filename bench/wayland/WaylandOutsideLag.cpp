@@ -18,7 +18,6 @@
 
 #include "TracedProgram.h"
 
-#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
@@ -28,6 +27,7 @@
 #include "bench/process/OutsideTrials.h"
 #include "bench/process/PrivateHome.h"
 #include "bench/process/ProgramExport.h"
+#include "outside/OutsideContract.h"
 
 #include <X11/keysym.h>
 
@@ -40,7 +40,6 @@
 #include <vector>
 
 using namespace zask::bench;
-using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
@@ -173,7 +172,8 @@ std::optional<Nested> nestedCompositor()
 // The clock the program found its presses stamped on, from its account.
 std::string pressClockOf(const std::string &account)
 {
-    const std::string mark = "zask.timing: press clock: ";
+    const std::string line = zask::outside::PressClockLine;
+    const std::string mark = zask::outside::TimingLinePrefix + line.substr(0, line.find("%s"));
     const std::size_t at = account.find(mark);
     if (at == std::string::npos)
         return "unknown";
@@ -277,8 +277,8 @@ int main(int argc, char *argv[])
     keyboard.movePointerTo(screen.width() - 1, screen.height() - 1);
     // The band, whose toolbar holds the export button, lies above the ground.
     std::vector<std::optional<int>> shown = ProgramExport::exportAndReadBack(
-        keyboard, ground->left + ProgramWindow::ExportButtonLeft,
-        ground->top - ProgramWindow::BandHeight + ProgramWindow::ExportButtonTop, zask.pid(),
+        keyboard, ground->left + zask::outside::ExportButtonX,
+        ground->top - zask::outside::BandHeight + zask::outside::ExportButtonY, zask.pid(),
         run.trials.size() + 1, name);
     zask.end();
     std::fputs(zask.account().c_str(), stderr);

@@ -46,54 +46,111 @@ Log toLog(const std::vector<std::string> &lines)
     return log;
 }
 
-// Everything up to the heading's bold font: the same for every export.
-const Log upToHeading = {
-    "create Application#1",
-    "Application#1 AddRef 2",
-    "Application#1 GetIDsOfNames Visible",
-    "Application#1 Invoke Visible PROPERTYPUT args(BOOL:-1) named(PROPERTYPUT) no-result",
-    "Application#1 GetIDsOfNames Workbooks",
-    "Application#1 Invoke Workbooks METHOD|PROPERTYGET args() result",
-    "create Workbooks#2",
-    "Workbooks#2 GetIDsOfNames Add",
-    "Workbooks#2 Invoke Add METHOD|PROPERTYGET args() result",
-    "create Workbook#3",
-    "Workbook#3 GetIDsOfNames ActiveSheet",
-    "Workbook#3 Invoke ActiveSheet METHOD|PROPERTYGET args() result",
-    "create Worksheet#4",
-    // title
-    "Worksheet#4 GetIDsOfNames Cells",
-    "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:1) result",
-    "create Range#5",
-    "Range#5 GetIDsOfNames Value",
-    "Range#5 Invoke Value PROPERTYPUT args(BSTR:\"Orvelan\") named(PROPERTYPUT) no-result",
-    "Range#5 Release 0",
-    "Worksheet#4 GetIDsOfNames Cells",
-    "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:1) result",
-    "create Range#6",
-    "Range#6 GetIDsOfNames Font",
-    "Range#6 Invoke Font METHOD|PROPERTYGET args() result",
-    "create Font#7",
-    "Font#7 GetIDsOfNames Bold",
-    "Font#7 Invoke Bold PROPERTYPUT args(BOOL:-1) named(PROPERTYPUT) no-result",
-    // heading
-    "Range#6 Release 0",
-    "Worksheet#4 GetIDsOfNames Cells",
-    "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:3) result",
-    "create Range#8",
-    "Range#8 GetIDsOfNames Value",
-    "Range#8 Invoke Value PROPERTYPUT args(BSTR:\"reaction time\") named(PROPERTYPUT) no-result",
-    "Range#8 Release 0",
-    "Worksheet#4 GetIDsOfNames Cells",
-    "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:3) result",
-    "create Range#9",
-    "Font#7 Release 0",
-    "Range#9 GetIDsOfNames Font",
-    "Range#9 Invoke Font METHOD|PROPERTYGET args() result",
-    "create Font#10",
-    "Font#10 GetIDsOfNames Bold",
-    "Font#10 Invoke Bold PROPERTYPUT args(BOOL:-1) named(PROPERTYPUT) no-result",
+// The request log an export is expected to make, written a cell at a time.
+// The recording server numbers its objects in the order they are created,
+// so each cell takes the next numbers and a new cell renumbers the ones
+// after it by itself.
+class ExpectedLog
+{
+public:
+    // The application made visible, its new workbook and that one's sheet.
+    ExpectedLog()
+        : m_lines{
+              "create Application#1",
+              "Application#1 AddRef 2",
+              "Application#1 GetIDsOfNames Visible",
+              "Application#1 Invoke Visible PROPERTYPUT args(BOOL:-1) named(PROPERTYPUT) no-result",
+              "Application#1 GetIDsOfNames Workbooks",
+              "Application#1 Invoke Workbooks METHOD|PROPERTYGET args() result",
+              "create Workbooks#2",
+              "Workbooks#2 GetIDsOfNames Add",
+              "Workbooks#2 Invoke Add METHOD|PROPERTYGET args() result",
+              "create Workbook#3",
+              "Workbook#3 GetIDsOfNames ActiveSheet",
+              "Workbook#3 Invoke ActiveSheet METHOD|PROPERTYGET args() result",
+              "create Worksheet#4",
+          },
+          m_created(4)
+    {
+    }
+
+    ExpectedLog &text(int row, int column, const char *text)
+    {
+        return value(row, column, QStringLiteral("BSTR:\"%1\"").arg(QLatin1String(text)));
+    }
+    ExpectedLog &number(int row, int column, int value)
+    {
+        return this->value(row, column, QStringLiteral("I4:%1").arg(value));
+    }
+    // The cell fetched once more for its font, which is made bold.
+    ExpectedLog &bold(int row, int column)
+    {
+        fetchCell(row, column);
+        if (!m_font.isEmpty())
+            m_lines << m_font + " Release 0";
+        m_lines << m_range + " GetIDsOfNames Font"
+                << m_range + " Invoke Font METHOD|PROPERTYGET args() result";
+        m_font = create("Font");
+        put(m_font, "Bold", QStringLiteral("BOOL:-1"));
+        return *this;
+    }
+
+    // With the references the export kept released at its end.
+    Log end() const
+    {
+        return m_lines + Log{
+                             "Worksheet#4 Release 0",   "Workbook#3 Release 0",
+                             "Application#1 Release 1", "Workbooks#2 Release 0",
+                             m_range + " Release 0",    m_font + " Release 0",
+                             "Application#1 Release 0",
+                         };
+    }
+
+private:
+    ExpectedLog &value(int row, int column, const QString &argument)
+    {
+        fetchCell(row, column);
+        put(m_range, "Value", argument);
+        return *this;
+    }
+    // Sheet.Cells(row, column), after the range fetched before is released;
+    // the log shows a call's arguments last first.
+    void fetchCell(int row, int column)
+    {
+        if (!m_range.isEmpty())
+            m_lines << m_range + " Release 0";
+        m_lines << "Worksheet#4 GetIDsOfNames Cells"
+                << QStringLiteral("Worksheet#4 Invoke Cells PROPERTYGET args(I4:%1, I4:%2) result")
+                       .arg(column)
+                       .arg(row);
+        m_range = create("Range");
+    }
+    void put(const QString &object, const char *member, const QString &argument)
+    {
+        m_lines << object + " GetIDsOfNames " + member
+                << object + " Invoke " + member + " PROPERTYPUT args(" + argument +
+                       ") named(PROPERTYPUT) no-result";
+    }
+    QString create(const char *kind)
+    {
+        const QString object = QStringLiteral("%1#%2").arg(QLatin1String(kind)).arg(++m_created);
+        m_lines << "create " + object;
+        return object;
+    }
+
+    Log m_lines;
+    int m_created;
+    QString m_range;
+    QString m_font;
 };
+
+// The title and the heading, in bold: the same for every export.
+ExpectedLog headed()
+{
+    ExpectedLog log;
+    log.text(1, 1, "Orvelan").bold(1, 1).text(3, 1, "reaction time").bold(3, 1);
+    return log;
+}
 
 // How the member calls of an export of one false start follow each other:
 // each is a name lookup (even index) and then the call (odd index).
@@ -184,59 +241,16 @@ void ResultExportTest::export_makesExactlyTheseRequests_data()
     QTest::addColumn<ResultList>("results");
     QTest::addColumn<Log>("expected");
 
-    QTest::newRow("no results") << ResultList{}
-                                << upToHeading +
-                                       Log{
-                                           "Worksheet#4 Release 0",   "Workbook#3 Release 0",
-                                           "Application#1 Release 1", "Workbooks#2 Release 0",
-                                           "Range#9 Release 0",       "Font#10 Release 0",
-                                           "Application#1 Release 0",
-                                       };
+    QTest::newRow("no results") << ResultList{} << headed().end();
 
-    QTest::newRow("false starts")
-        << ResultList{clean(250), falseStart(234), falseStart(0)}
-        << upToHeading +
-               Log{
-                   "Range#9 Release 0",
-                   "Worksheet#4 GetIDsOfNames Cells",
-                   "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:4) result",
-                   "create Range#11",
-                   "Range#11 GetIDsOfNames Value",
-                   "Range#11 Invoke Value PROPERTYPUT args(I4:250) named(PROPERTYPUT) no-result",
-                   "Range#11 Release 0",
-                   "Worksheet#4 GetIDsOfNames Cells",
-                   "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:5) result",
-                   "create Range#12",
-                   "Range#12 GetIDsOfNames Value",
-                   "Range#12 Invoke Value PROPERTYPUT args(I4:234) named(PROPERTYPUT) no-result",
-                   "Range#12 Release 0",
-                   "Worksheet#4 GetIDsOfNames Cells",
-                   "Worksheet#4 Invoke Cells PROPERTYGET args(I4:2, I4:5) result",
-                   "create Range#13",
-                   "Range#13 GetIDsOfNames Value",
-                   "Range#13 Invoke Value PROPERTYPUT args(BSTR:\"earlier\") named(PROPERTYPUT) "
-                   "no-result",
-                   "Range#13 Release 0",
-                   "Worksheet#4 GetIDsOfNames Cells",
-                   "Worksheet#4 Invoke Cells PROPERTYGET args(I4:1, I4:6) result",
-                   "create Range#14",
-                   "Range#14 GetIDsOfNames Value",
-                   "Range#14 Invoke Value PROPERTYPUT args(I4:0) named(PROPERTYPUT) no-result",
-                   "Range#14 Release 0",
-                   "Worksheet#4 GetIDsOfNames Cells",
-                   "Worksheet#4 Invoke Cells PROPERTYGET args(I4:2, I4:6) result",
-                   "create Range#15",
-                   "Range#15 GetIDsOfNames Value",
-                   "Range#15 Invoke Value PROPERTYPUT args(BSTR:\"earlier\") named(PROPERTYPUT) "
-                   "no-result",
-                   "Worksheet#4 Release 0",
-                   "Workbook#3 Release 0",
-                   "Application#1 Release 1",
-                   "Workbooks#2 Release 0",
-                   "Range#15 Release 0",
-                   "Font#10 Release 0",
-                   "Application#1 Release 0",
-               };
+    QTest::newRow("false starts") << ResultList{clean(250), falseStart(234), falseStart(0)}
+                                  << headed()
+                                         .number(4, 1, 250)
+                                         .number(5, 1, 234)
+                                         .text(5, 2, "earlier")
+                                         .number(6, 1, 0)
+                                         .text(6, 2, "earlier")
+                                         .end();
 }
 
 void ResultExportTest::export_makesExactlyTheseRequests()

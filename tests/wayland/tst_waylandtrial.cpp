@@ -4,6 +4,8 @@
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 
+#include "outside/OutsideContract.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <stdexcept>
 
 using namespace zask::test;
+namespace outside = zask::outside;
 
 // The real program, as a native client of a compositor nested in a private
 // Xvfb (tests/wayland/with-compositor.sh: weston, mutter, KWin or sway; the
@@ -168,6 +171,30 @@ std::optional<bool> offersPresentation()
     return answered ? std::optional<bool>(offered) : std::nullopt;
 }
 
+// The account's lines of one format (an outside::…Line), each as the values
+// its conversions printed.
+QList<QStringList> linesOf(const QString &account, const char *format)
+{
+    const QString text = QLatin1String(format);
+    QString pattern = QRegularExpression::escape(QLatin1String(outside::TimingLinePrefix));
+    qsizetype literal = 0;
+    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(u'%', literal)) {
+        pattern += QRegularExpression::escape(text.mid(literal, i - literal));
+        const QChar conversion = text[i + 1];
+        pattern += conversion == u's'   ? QStringLiteral("(.*)")
+                   : conversion == u'x' ? QStringLiteral("([0-9a-f]+)")
+                                        : QStringLiteral("([0-9]+)");
+        literal = i + 2;
+    }
+    pattern += QRegularExpression::escape(text.mid(literal));
+    const QRegularExpression line(u'^' + pattern + u'$', QRegularExpression::MultilineOption);
+    QList<QStringList> found;
+    for (const QRegularExpressionMatch &match : line.globalMatch(account))
+        found << match.capturedTexts().mid(1);
+    return found;
+}
+
 } // namespace
 
 void WaylandTrialTest::initTestCase()
@@ -271,8 +298,7 @@ void WaylandTrialTest::oneTrial()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("zask.timing.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(outside::TimingRule));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     m_program.start(QStringLiteral(ZASK_EXECUTABLE), QStringList());
@@ -362,14 +388,14 @@ void WaylandTrialTest::oneTrial()
         m_account += QString::fromLocal8Bit(m_program.readAllStandardError());
         return m_account;
     };
-    const QLatin1String taken("zask.timing: presentation of the target: flags 0x7, taken");
     // KWin 5 has no presentation protocol: then the start tick read before
     // drawing stands, and no report is asked for.
     const std::optional<bool> offered = offersPresentation();
     QVERIFY2(offered, "the compositor did not answer");
     const bool takenExpected = *offered && reading->targetReportTaken;
     const QDeadlineTimer moreTrials(60000);
-    for (int trial = 2; takenExpected && !moreTrials.hasExpired() && !readAccount().contains(taken);
+    for (int trial = 2; takenExpected && !moreTrials.hasExpired() &&
+                        linesOf(readAccount(), outside::TargetPresentationTakenLine).isEmpty();
          ++trial) {
         m_input->press(XK_space);
         m_input->release(XK_space);
@@ -379,8 +405,8 @@ void WaylandTrialTest::oneTrial()
                  "the circle did not come up again");
         m_input->press(XK_space);
         m_input->release(XK_space);
-        QTRY_COMPARE_WITH_TIMEOUT(readAccount().count(QLatin1String("zask.timing: reaction: ")),
-                                  trial, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(linesOf(readAccount(), outside::ReactionTicksLine).size(), trial,
+                                  3000);
     }
 
     m_input->press(XK_Escape);
@@ -391,35 +417,34 @@ void WaylandTrialTest::oneTrial()
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
 
-    QVERIFY(account.contains(
-        QStringLiteral("zask.timing: press clock: %1\n").arg(QLatin1String(reading->pressClock))));
-
+    QVERIFY(linesOf(account, outside::PressClockLine)
+                .contains(QStringList{QLatin1String(reading->pressClock)}));
+    // Flags, then the reason.
+    const QList<QStringList> refused = linesOf(account, outside::TargetPresentationRefusedLine);
+    const QList<QStringList> taken = linesOf(account, outside::TargetPresentationTakenLine);
     if (!*offered) {
-        QVERIFY(account.contains(
-            QLatin1String("zask.timing: presentation: not offered by the compositor\n")));
-        QVERIFY(!account.contains(QLatin1String("presentation feedback requested")));
-        QVERIFY(!account.contains(QLatin1String("presentation of the target")));
+        QVERIFY(!linesOf(account, "presentation: not offered by the compositor").isEmpty());
+        QVERIFY(linesOf(account, outside::TargetFeedbackRequestedLine).isEmpty());
+        QVERIFY(refused.isEmpty());
+        QVERIFY(taken.isEmpty());
         return;
     }
-    QVERIFY(account.contains(
-        QLatin1String("zask.timing: presentation feedback requested for the target\n")));
+    QVERIFY(!linesOf(account, outside::TargetFeedbackRequestedLine).isEmpty());
+    const auto flagsAll = [](const QStringList &values) {
+        return values.value(0) == QLatin1String("7");
+    };
     if (takenExpected) {
-        QVERIFY(account.contains(taken));
+        QVERIFY(std::any_of(taken.begin(), taken.end(), flagsAll));
         // Refused only where it came late.
-        const QRegularExpression refusal(
-            QStringLiteral("presentation of the target: flags 0x[0-9a-f]+, refused: ([^\n]*)"));
-        for (const QRegularExpressionMatch &match : refusal.globalMatch(account)) {
-            QVERIFY2(match.captured(1).contains(
-                         QRegularExpression(QStringLiteral("reported [0-9.]+ ms after its time$"))),
-                     qPrintable(match.captured(0)));
-        }
+        const QRegularExpression late(QStringLiteral("reported [0-9.]+ ms after its time$"));
+        for (const QStringList &values : refused)
+            QVERIFY2(values.value(1).contains(late), qPrintable(values.value(1)));
     } else {
-        const QRegularExpression refused(
-            QStringLiteral("zask.timing: presentation of the target: flags 0x[0-9a-f]+, refused: "
-                           "not vouched for by the hardware\n"));
-        QVERIFY(account.contains(refused));
-        QVERIFY(!account.contains(QLatin1String("presentation of the target: flags 0x7")));
-        QVERIFY(!account.contains(QLatin1String(", taken")));
+        QVERIFY(std::any_of(refused.begin(), refused.end(), [](const QStringList &values) {
+            return values.value(1) == QLatin1String("not vouched for by the hardware");
+        }));
+        QVERIFY(std::none_of(refused.begin(), refused.end(), flagsAll));
+        QVERIFY(taken.isEmpty());
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "TrialWindowHarness.h"
 
+#include "outside/OutsideContract.h"
 #include "window/CoolBar.h"
 #include "window/WindowGeometry.h"
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void startsCentredOnTheScreenInTheStartState();
     void toolbarShowsPicturesOnlyWithTheirHints();
     void componentsSitWhereTheFormPutsThem();
+    void outsidersFindTheBandAndTheExportButton();
     void targetIsCentredInTheClientAreaLessTheStatusBar_data();
     void targetIsCentredInTheClientAreaLessTheStatusBar();
     void clientAreaRuleGivesTheSameLayout_data();
@@ -128,6 +130,20 @@ void WindowLayoutTest::componentsSitWhereTheFormPutsThem()
     QVERIFY(depth("Shape1") < depth("LblTimeCount"));
     QVERIFY(depth("Shape1") < depth("CoolBar1"));
     QVERIFY(depth("Shape1") < depth("StatusBar1"));
+}
+
+// The benchmarks and scripts click the export button and find the band
+// through outside/OutsideContract.h, never looking at the window's widgets.
+void WindowLayoutTest::outsidersFindTheBandAndTheExportButton()
+{
+    TrialWindowHarness harness;
+    QVERIFY(harness.showAndWait());
+
+    QCOMPARE(harness.window.childAt(zask::outside::ExportButtonX, zask::outside::ExportButtonY),
+             static_cast<QWidget *>(&harness.child<QToolButton>("tbExport")));
+    QCOMPARE(harness.child<zask::CoolBar>("CoolBar1").geometry().bottom() + 1,
+             zask::outside::BandHeight);
+    QCOMPARE(harness.messageLine().y(), zask::outside::BandHeight);
 }
 
 void WindowLayoutTest::targetIsCentredInTheClientAreaLessTheStatusBar_data()

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "outside/OutsideContract.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,10 +13,11 @@
 namespace zask::test {
 
 // A program's mapped top-level window on the X server named by DISPLAY,
-// found by the process id Qt sets on it (_NET_WM_PID). With no window
-// manager running, its position is its place on the screen. All that tests
-// and benchmarks know of the program's looks from outside is learnt from
-// here and from the screen, save the export button's place.
+// found by the process id Qt sets on it (_NET_WM_PID), also inside the frame
+// a window manager gives it. Its position is its place on the screen. All
+// that tests and benchmarks know of the program's looks from outside is
+// learnt from here and from the screen, save what outside/OutsideContract.h
+// says.
 struct ProgramWindow
 {
     unsigned long id = 0; // the X window
@@ -30,13 +33,10 @@ struct ProgramWindow
     // The same, waiting for the window up to `timeoutNs`.
     static std::optional<ProgramWindow> waitFor(pid_t pid, std::int64_t timeoutNs);
 
-    // The export button, the toolbar's first, at the window's top left, in
-    // the band over the client area.
-    static constexpr int ExportButtonLeft = 20;
-    static constexpr int ExportButtonTop = 14;
-    static constexpr int BandHeight = 29;
-    int exportButtonX() const { return x + ExportButtonLeft; }
-    int exportButtonY() const { return y + ExportButtonTop; }
+    // A point on the export button, the toolbar's first, at the window's
+    // top left, in the band over the client area.
+    int exportButtonX() const { return x + outside::ExportButtonX; }
+    int exportButtonY() const { return y + outside::ExportButtonY; }
 };
 
 } // namespace zask::test

@@ -20,11 +20,10 @@ namespace zask {
 // A press handled promptly tells: its stamp lies a moment behind exactly
 // one clock's reading. Several clocks that far behind, each reading
 // differently, leave it open; of clocks reading within a millisecond of
-// each other, the one behind decides, as it gives the later tick. Once decided, a stamp counts as long as it is
-// no older than a press can wait and the clock has not jumped against the
-// monotonic one since the press before (a set wall clock, a suspend); a
-// jump drops the decision, and the next prompt press decides again. A stamp
-// on no recognised clock is never turned into a tick.
+// each other, the one behind decides, as it gives the later tick. Once decided, a stamp counts as
+// long as it is no older than a press can wait and the clock has not jumped against the monotonic
+// one since the press before (a set wall clock, a suspend); a jump drops the decision, and the next
+// prompt press decides again. A stamp on no recognised clock is never turned into a tick.
 class PressClock
 {
 public:

@@ -4,15 +4,15 @@
 #include "AccessibleFactory.h"
 
 #include "MessageLineAccessible.h"
-#include "StatusBar.h"
 #include "StatusBarAccessible.h"
 #include "TargetAccessible.h"
-#include "TargetShape.h"
-#include "ToolBar.h"
 #include "ToolBarAccessible.h"
 #include "ToolButtonAccessible.h"
 #include "WindowAccessible.h"
-#include "ufZaskMain.h"
+#include "window/StatusBar.h"
+#include "window/TargetShape.h"
+#include "window/ToolBar.h"
+#include "window/ufZaskMain.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zask maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/CanberraBeeper.h"
+#include "sound/CanberraBeeper.h"
 
 #include <QApplication>
 #include <QTest>

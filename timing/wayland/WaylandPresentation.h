@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "FramePresentation.h"
 #include "platform/SystemClocks.h"
+#include "timing/FramePresentation.h"
 
 #include <QObject>
 

@@ -5,7 +5,7 @@
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
-#include "window/PresentationCheck.h"
+#include "timing/PresentationCheck.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>

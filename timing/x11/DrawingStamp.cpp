@@ -3,6 +3,8 @@
 
 #include "DrawingStamp.h"
 
+#include "outside/OutsideContract.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -14,12 +16,6 @@
 
 namespace zask {
 
-namespace {
-
-constexpr char AtomName[] = "_ZASK_DRAWING_STAMP";
-
-} // namespace
-
 DrawingStamp::DrawingStamp(QWidget &window) : m_window(window)
 {
     const auto *x11 =
@@ -28,8 +24,8 @@ DrawingStamp::DrawingStamp(QWidget &window) : m_window(window)
         return;
     xcb_connection_t *connection = x11->connection();
     // One round trip, once, while the window is being built.
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, std::strlen(AtomName), AtomName);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
+        connection, 0, std::strlen(outside::DrawingStampProperty), outside::DrawingStampProperty);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return;

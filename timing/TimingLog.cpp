@@ -5,6 +5,6 @@
 
 namespace zask {
 
-Q_LOGGING_CATEGORY(lcTiming, "zask.timing", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTiming, outside::TimingCategory, QtInfoMsg)
 
 } // namespace zask

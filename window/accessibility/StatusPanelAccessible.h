@@ -5,7 +5,7 @@
 
 #include "LeafAccessible.h"
 #include "StaticTextInterface.h"
-#include "StatusBar.h"
+#include "window/StatusBar.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "TrialAnnouncer.h"
 
 #include "AnnouncementAccessible.h"
-#include "TargetShape.h"
+#include "window/TargetShape.h"
 
 #include <QMetaObject>
 

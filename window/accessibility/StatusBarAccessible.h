@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "StatusBar.h"
+#include "window/StatusBar.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

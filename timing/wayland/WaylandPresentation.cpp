@@ -3,8 +3,8 @@
 
 #include "WaylandPresentation.h"
 
-#include "TimingLog.h"
 #include "presentation-time-client-protocol.h"
+#include "timing/TimingLog.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -128,7 +128,7 @@ quint64 WaylandPresentation::request(Frame frame)
         m_pending.push_back(pending);
     }
     if (frame == Frame::Target)
-        qCDebug(lcTiming, "presentation feedback requested for the target");
+        qCDebug(lcTiming, "%s", outside::TargetFeedbackRequestedLine);
     return request;
 }
 

@@ -3,7 +3,7 @@
 
 #include "TargetAccessible.h"
 
-#include "TargetShape.h"
+#include "window/TargetShape.h"
 
 namespace zask {
 

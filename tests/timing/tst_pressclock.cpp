@@ -5,7 +5,7 @@
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
-#include "window/PressClock.h"
+#include "timing/PressClock.h"
 
 #include <QTest>
 

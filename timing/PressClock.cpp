@@ -106,7 +106,7 @@ quint32 PressClock::engineTick(quint32 stamp)
     if (!prompt)
         return TrialEngine::NoEventTick;
     m_decided = prompt->clock;
-    qCDebug(lcTiming, "press clock: %s", systemClockName(prompt->clock));
+    qCDebug(lcTiming, outside::PressClockLine, systemClockName(prompt->clock));
     return tickOf(*prompt);
 }
 

@@ -61,6 +61,7 @@ QString PresentationCheck::doubtAgainstEarlier(const FramePresentation &frame, Q
     if (elapsed <= 0 || retraces > quint64(elapsed / period) + 1 ||
         std::llabs(elapsed - qint64(retraces) * period) > period / 4)
         return QStringLiteral("off the refresh of the earlier frame");
+    holds = QStringLiteral("on the earlier frame's retrace count");
     return QString();
 }
 
@@ -109,15 +110,10 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
     if (doubt.isEmpty() && static_cast<qint32>(tick - readBeforeDrawing) < 0)
         doubt = QStringLiteral("before the tick read before drawing");
     if (!doubt.isEmpty()) {
-        qCDebug(lcTiming, "presentation of the target: flags 0x%x, refused: %s", frame.flags,
-                qPrintable(doubt));
+        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, qPrintable(doubt));
         return std::nullopt;
     }
-    if (holds.isEmpty())
-        qCDebug(lcTiming, "presentation of the target: flags 0x%x, taken", frame.flags);
-    else
-        qCDebug(lcTiming, "presentation of the target: flags 0x%x, taken: %s", frame.flags,
-                qPrintable(holds));
+    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags, qPrintable(holds));
     return tick;
 }
 
