@@ -12,7 +12,12 @@ set -euo pipefail
 script=$1
 
 if [[ ${2:-} != --in-namespace ]]; then
-    exec unshare --mount --propagation private -- bash "${BASH_SOURCE[0]}" "$script" --in-namespace
+    # In a chroot, as in the Debian 13 root, / is no mount point whose
+    # propagation could be changed; the root's own namespace is private.
+    propagation=private
+    mountpoint -q / || propagation=unchanged
+    exec unshare --mount --propagation "$propagation" -- \
+        bash "${BASH_SOURCE[0]}" "$script" --in-namespace
 fi
 
 fail() {
