@@ -42,6 +42,8 @@ static_assert(std::string_view(TimingLinePrefix).starts_with(TimingCategory));
 // reaction's line is read back with scanf, so it holds nothing but %u.
 inline constexpr char ReactionTicksLine[] = "reaction: start tick %u, stop tick %u";
 inline constexpr char PressClockLine[] = "press clock: %s";
+// Where the compositor has no presentation-time protocol to ask.
+inline constexpr char PresentationNotOfferedLine[] = "presentation: not offered by the compositor";
 inline constexpr char TargetFeedbackRequestedLine[] =
     "presentation feedback requested for the target";
 inline constexpr char TargetPresentationRefusedLine[] =

@@ -296,7 +296,7 @@ int main(int argc, char *argv[])
     const std::string pressClock = pressClockOf(zask.account());
     const int targets = zask.targetReportsTaken() + zask.targetReportsRefused();
     std::string startTick;
-    if (zask.account().find("presentation: not offered by the compositor") != std::string::npos)
+    if (zask.account().find(zask::outside::PresentationNotOfferedLine) != std::string::npos)
         startTick = "read before drawing; " + label + " offers no report of the frame";
     else if (zask.targetReportsTaken() > 0)
         startTick = "the onset in " + label + "'s report of the target's frame, taken for " +

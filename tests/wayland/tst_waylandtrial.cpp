@@ -423,7 +423,7 @@ void WaylandTrialTest::oneTrial()
     const QList<QStringList> refused = linesOf(account, outside::TargetPresentationRefusedLine);
     const QList<QStringList> taken = linesOf(account, outside::TargetPresentationTakenLine);
     if (!*offered) {
-        QVERIFY(!linesOf(account, "presentation: not offered by the compositor").isEmpty());
+        QVERIFY(!linesOf(account, outside::PresentationNotOfferedLine).isEmpty());
         QVERIFY(linesOf(account, outside::TargetFeedbackRequestedLine).isEmpty());
         QVERIFY(refused.isEmpty());
         QVERIFY(taken.isEmpty());

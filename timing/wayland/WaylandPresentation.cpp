@@ -61,7 +61,7 @@ WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
     wl_display_roundtrip_queue(display, m_queue);
     wl_registry_destroy(registry);
     if (!m_presentation) {
-        qCDebug(lcTiming, "presentation: not offered by the compositor");
+        qCDebug(lcTiming, "%s", outside::PresentationNotOfferedLine);
         return;
     }
     wl_display_roundtrip_queue(display, m_queue);
