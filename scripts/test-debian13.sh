@@ -22,6 +22,10 @@ part() {
 part "the root" "${in_root[@]}" make
 part "this tree in the root" "${in_root[@]}" copy-source
 part "packages and build" "${in_root[@]}" run --network bash scripts/setup.sh
+# The release and the Qt the suite runs on, for the log.
+# shellcheck disable=SC2016
+"${in_root[@]}" run bash -c '. /etc/os-release &&
+    echo "== Debian 13: $PRETTY_NAME, Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev)"'
 part "what the package check installs" \
     "${in_root[@]}" run --network bash scripts/test-packages.sh --install-only
 part "tests" "${in_root[@]}" run ctest --test-dir build --output-on-failure --timeout 600
