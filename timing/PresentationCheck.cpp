@@ -3,24 +3,13 @@
 
 #include "PresentationCheck.h"
 
+#include "Milliseconds.h"
 #include "TimingLog.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace zask {
-
-namespace {
-
-constexpr qint64 NsPerMs = 1000000;
-
-qint64 floorMs(qint64 nanoseconds)
-{
-    const qint64 ms = nanoseconds / NsPerMs;
-    return nanoseconds % NsPerMs < 0 ? ms - 1 : ms;
-}
-
-} // namespace
 
 const char *PresentationCheck::doubtOf(const FramePresentation &frame)
 {

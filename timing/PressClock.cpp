@@ -3,6 +3,7 @@
 
 #include "PressClock.h"
 
+#include "Milliseconds.h"
 #include "TimingLog.h"
 #include "engine/TrialEngine.h"
 
@@ -12,16 +13,9 @@ namespace zask {
 
 namespace {
 
-constexpr qint64 NsPerMs = 1000000;
 // Two readings in a row lie microseconds apart; a clock set or a suspend
 // moves the offset by far more.
 constexpr qint64 JumpNs = NsPerMs;
-
-qint64 floorMs(qint64 nanoseconds)
-{
-    const qint64 ms = nanoseconds / NsPerMs;
-    return nanoseconds % NsPerMs < 0 ? ms - 1 : ms;
-}
 
 } // namespace
 
@@ -51,8 +45,7 @@ quint32 PressClock::tickOf(const Reading &reading)
 
 quint32 PressClock::engineTick(quint32 stamp)
 {
-    // Qt's stamp for a press the platform gave none.
-    if (stamp == 0)
+    if (stamp == NoStamp)
         return TrialEngine::NoEventTick;
 
     std::vector<Reading> readings;

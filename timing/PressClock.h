@@ -31,6 +31,8 @@ public:
     // hundred; a clock of another origin lies this close to one of ours about
     // once in twenty million connections.
     static constexpr quint32 PromptMs = 200;
+    // What Qt stamps a press with that the platform gave no stamp.
+    static constexpr quint32 NoStamp = 0;
 
     explicit PressClock(SystemClocks &clocks);
 

@@ -48,9 +48,6 @@ quint32 eventStamp(const QInputEvent &event)
     return static_cast<quint32>(event.timestamp());
 }
 
-// What Qt stamps an event with that the platform gave no stamp.
-constexpr quint32 NoStamp = 0;
-
 SystemClocks &systemClocks()
 {
     static PosixSystemClocks clocks;
@@ -188,7 +185,7 @@ void TfmZaskzask::FormKeyDown(QKeyEvent &event)
     event.accept();
     // Qt's Wayland plugin makes the repeats itself and stamps each with the
     // held key's first press: a repeat counts from its handling.
-    shoot(event.isAutoRepeat() ? NoStamp : eventStamp(event));
+    shoot(event.isAutoRepeat() ? PressClock::NoStamp : eventStamp(event));
 }
 
 void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
