@@ -58,4 +58,14 @@ qint64 PosixSystemClocks::nanoseconds(SystemClock clock)
     return qint64(reading.tv_sec) * 1000000000 + reading.tv_nsec;
 }
 
+std::optional<qint64> PosixSystemClocks::coarseMonotonicResolutionNs()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec resolution{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0)
+        return qint64(resolution.tv_sec) * 1000000000 + resolution.tv_nsec;
+#endif
+    return std::nullopt;
+}
+
 } // namespace zask

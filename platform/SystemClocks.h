@@ -29,12 +29,17 @@ public:
     virtual ~SystemClocks() = default;
     // The clock's reading in nanoseconds from its own origin.
     virtual qint64 nanoseconds(SystemClock clock) = 0;
+    // The resolution of the kernel's coarse monotonic clock, which reads the
+    // monotonic one as of its last timer tick; none where there is no such
+    // clock. An X server may stamp with it.
+    virtual std::optional<qint64> coarseMonotonicResolutionNs() = 0;
 };
 
 class PosixSystemClocks final : public SystemClocks
 {
 public:
     qint64 nanoseconds(SystemClock clock) override;
+    std::optional<qint64> coarseMonotonicResolutionNs() override;
 };
 
 } // namespace zask

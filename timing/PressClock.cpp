@@ -23,6 +23,11 @@ PressClock::PressClock(SystemClocks &clocks) : m_clocks(clocks)
 {
     addCandidate(SystemClock::Monotonic);
     addCandidate(SystemClock::Realtime);
+    // As Xorg decides it, once: a resolution of at most a millisecond, to
+    // the microsecond.
+    const std::optional<qint64> coarse = m_clocks.coarseMonotonicResolutionNs();
+    if (coarse && *coarse > 0 && *coarse / 1000 <= 1000)
+        m_monotonicLagNs = *coarse;
 }
 
 void PressClock::addCandidate(SystemClock clock)
@@ -34,12 +39,15 @@ void PressClock::addCandidate(SystemClock clock)
     m_candidates.push_back({clock, std::nullopt});
 }
 
-quint32 PressClock::tickOf(const Reading &reading)
+quint32 PressClock::tickOf(const Reading &reading) const
 {
     // The stamp names a whole millisecond of its clock; the latest instant
-    // within it is taken, so a conversion can only lengthen the reaction.
+    // within it is taken, so a conversion can only lengthen the reaction. A
+    // stamp that may have been read off the coarse clock names a moment up
+    // to its resolution before the one it was taken at.
     const qint64 stampMs = floorMs(reading.nanoseconds) - qint64(reading.ageMs);
-    const qint64 latestNs = stampMs * NsPerMs + (NsPerMs - 1) - reading.offsetNs;
+    const qint64 lagNs = reading.clock == SystemClock::Monotonic ? m_monotonicLagNs : 0;
+    const qint64 latestNs = stampMs * NsPerMs + (NsPerMs - 1) + lagNs - reading.offsetNs;
     return static_cast<quint32>(static_cast<quint64>(floorMs(latestNs)));
 }
 
@@ -100,6 +108,9 @@ quint32 PressClock::engineTick(quint32 stamp)
         return TrialEngine::NoEventTick;
     m_decided = prompt->clock;
     qCDebug(lcTiming, outside::PressClockLine, systemClockName(prompt->clock));
+    if (m_decided == SystemClock::Monotonic && m_monotonicLagNs)
+        qCDebug(lcTiming, "monotonic stamps may be the coarse clock's, counted %lld us later",
+                m_monotonicLagNs / 1000);
     return tickOf(*prompt);
 }
 

@@ -24,6 +24,13 @@ namespace zask {
 // long as it is no older than a press can wait and the clock has not jumped against the monotonic
 // one since the press before (a set wall clock, a suspend); a jump drops the decision, and the next
 // prompt press decides again. A stamp on no recognised clock is never turned into a tick.
+//
+// X servers read their clock through Xorg's GetTimeInMillis, which takes the
+// kernel's coarse monotonic clock wherever that ticks at least every
+// millisecond (kernels built with HZ=1000): it stands still between timer
+// ticks, so a stamp on it lies up to its resolution behind the monotonic
+// clock. Nothing in the stamp says which it was; where the coarse clock is
+// that fine, a stamp on the monotonic clock is counted that much later.
 class PressClock
 {
 public:
@@ -44,6 +51,9 @@ public:
     quint32 engineTick(quint32 stamp);
 
     std::optional<SystemClock> decidedClock() const { return m_decided; }
+    // How far behind the monotonic clock a stamp on it may lie: the coarse
+    // clock's resolution where an X server would stamp with it, else 0.
+    qint64 monotonicLagNs() const { return m_monotonicLagNs; }
 
 private:
     struct Reading
@@ -63,11 +73,12 @@ private:
         std::optional<qint64> lastOffsetNs;
     };
 
-    static quint32 tickOf(const Reading &reading);
+    quint32 tickOf(const Reading &reading) const;
 
     SystemClocks &m_clocks;
     std::vector<Candidate> m_candidates;
     std::optional<SystemClock> m_decided;
+    qint64 m_monotonicLagNs = 0;
 };
 
 } // namespace zask

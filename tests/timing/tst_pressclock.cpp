@@ -369,6 +369,49 @@ private Q_SLOTS:
         QVERIFY(!pressClock.decidedClock());
     }
 
+    // An X server stamps with the kernel's coarse monotonic clock where that
+    // ticks at least every millisecond, as Xorg decides it; the stamp then
+    // lies up to a tick behind the press, which must not count early. The
+    // press at 7000.8 ms on the monotonic clock.
+    void coarseServerClockNeverCountsAPressEarly_data()
+    {
+        QTest::addColumn<qint64>("coarseResolutionNs");
+        QTest::addColumn<qint64>("serverBehindNs");
+        QTest::addColumn<SystemClock>("stampedOn");
+        QTest::addColumn<quint32>("tick");
+
+        const qint64 none = -1;
+        QTest::newRow("coarse at 1 ms (HZ=1000), a tick behind: the press's millisecond")
+            << Ms << 900000LL << SystemClock::Monotonic << 7000u;
+        QTest::newRow("coarse at 1 ms (HZ=1000), just ticked: a millisecond later")
+            << Ms << 100000LL << SystemClock::Monotonic << 7001u;
+        QTest::newRow("coarse at 4 ms (HZ=250): Xorg stamps with the fine clock")
+            << 4 * Ms << 0LL << SystemClock::Monotonic << 7000u;
+        QTest::newRow("no coarse clock: as stamped")
+            << none << 0LL << SystemClock::Monotonic << 7000u;
+        QTest::newRow("coarse at 1 ms, stamps on the real-time clock: as stamped")
+            << Ms << 0LL << SystemClock::Realtime << 7000u;
+    }
+
+    void coarseServerClockNeverCountsAPressEarly()
+    {
+        QFETCH(qint64, coarseResolutionNs);
+        QFETCH(qint64, serverBehindNs);
+        QFETCH(SystemClock, stampedOn);
+        QFETCH(quint32, tick);
+
+        FakeSystemClocks clocks;
+        if (coarseResolutionNs > 0)
+            clocks.coarseResolutionNs = coarseResolutionNs;
+        clocks.monotonicNs = 7000 * Ms + 800000 - serverBehindNs;
+        const quint32 stamp = stampNow(clocks, stampedOn);
+        clocks.monotonicNs = 7000 * Ms + 800000 + 2 * Ms;
+        PressClock pressClock(clocks);
+
+        QCOMPARE(pressClock.engineTick(stamp), tick);
+        QCOMPARE(pressClock.decidedClock(), std::optional(stampedOn));
+    }
+
     void pressWithoutStampIsNone()
     {
         FakeSystemClocks clocks;

@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace zask::test {
 
 // System clocks that stand until a test moves them: the monotonic one at
 // `monotonicNs` (or wherever `followMonotonic` says), every other one at its
-// offset from it, far from it unless a test sets one. With `advanceNs`, all
+// offset from it, far from it unless a test sets one; no coarse clock unless a
+// test gives it a resolution. With `advanceNs`, all
 // of them move on by that much after each reading, as for a thread
 // preempted between two readings.
 class FakeSystemClocks final : public SystemClocks
@@ -25,6 +27,7 @@ public:
         monotonicNs += advanceNs;
         return monotonic + offsetNs[clock];
     }
+    std::optional<qint64> coarseMonotonicResolutionNs() override { return coarseResolutionNs; }
 
     qint64 monotonicNs = 5000LL * 1000000;
     std::function<qint64()> followMonotonic;
@@ -37,6 +40,8 @@ public:
         {SystemClock::Boottime, 86400LL * 1000000000},
     };
     int readings = 0;
+    // No coarse clock unless a test gives it one.
+    std::optional<qint64> coarseResolutionNs;
 };
 
 } // namespace zask::test
