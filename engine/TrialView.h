@@ -4,12 +4,13 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace zask {
 
 // What the trial engine may do to the window: the message line, the target,
-// the two status panels and the delay timer. The window implements it; tests
-// use a fake that records every call.
+// the two status panels, the delay timer and the wait for the target's onset. The window implements
+// it; tests use a fake that records every call.
 class TrialView
 {
 public:
@@ -25,6 +26,13 @@ public:
     virtual void setTimerInterval(int milliseconds) = 0;
     // Throws when no system timer can be had; the trial is then not armed.
     virtual void setTimerEnabled(bool enabled) = 0;
+
+    // The wait of a held press for the target's onset: once enabled, the
+    // engine's onsetWaitTimeout runs TrialEngine::OnsetWaitMs later, unless
+    // disabled before.
+    virtual void setOnsetWaitEnabled(bool enabled) = 0;
+    // The two ticks of a reaction just taken, for the timing account.
+    virtual void reactionTaken(quint32 startTick, quint32 stopTick) = 0;
 };
 
 } // namespace zask

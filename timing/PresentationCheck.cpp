@@ -6,10 +6,17 @@
 #include "Milliseconds.h"
 #include "TimingLog.h"
 
+#include "engine/TrialEngine.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace zask {
+
+// A press waits for the target's report as long as a report may come after
+// the light it names: one that places the light before the press then comes
+// within the wait, or is refused.
+static_assert(PresentationCheck::PromptNs == TrialEngine::OnsetWaitMs * NsPerMs);
 
 const char *PresentationCheck::doubtOf(const FramePresentation &frame)
 {
@@ -113,6 +120,7 @@ void PresentationCheck::targetRequested(quint64 targetCommit, quint64 nextCommit
     m_nextCommit = nextCommit;
     m_readBeforeDrawing = readBeforeDrawing;
     m_targetCommitSuperseded = false;
+    m_targetReportDue = targetCommit != 0;
 }
 
 std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quint64 request,
@@ -128,9 +136,11 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
         qCDebug(lcTiming, "presentation of the %s: discarded",
                 target ? "target" : "commit after the target");
         m_targetCommitSuperseded = target;
+        m_targetReportDue = target && m_nextCommit != 0;
         return std::nullopt;
     }
     m_targetCommitSuperseded = false;
+    m_targetReportDue = false;
     return targetOnset(*report, m_readBeforeDrawing);
 }
 

@@ -64,6 +64,10 @@ public:
     // superseded unseen: then the target first turned to light with it.
     std::optional<quint32> takeTargetReport(bool nextCommit, quint64 request,
                                             const FramePresentation *report);
+    // Whether a report that may speak for the shown target is still to come:
+    // from asking until its own is taken or refused, or, where it was
+    // discarded, until the next commit's is.
+    bool targetReportDue() const { return m_targetReportDue; }
 
 private:
     static const char *doubtOf(const FramePresentation &frame);
@@ -77,6 +81,7 @@ private:
     quint64 m_nextCommit = 0;
     quint32 m_readBeforeDrawing = 0;
     bool m_targetCommitSuperseded = false;
+    bool m_targetReportDue = false;
 };
 
 } // namespace zask

@@ -126,14 +126,18 @@ void TfmZaskzask::setUpComponents()
         (orientation == Qt::Horizontal ? m_horizontalScrollBar : m_verticalScrollBar) = bar;
     }
 
-    connect(&m_drawingStamp, &DrawingStamp::stamped, this,
-            [this](quint32 serverTick) { m_engine.takeDrawingTick(serverTick); });
-    connect(&m_presentation, &WaylandPresentation::presented, this,
-            [this](WaylandPresentation::Frame frame, quint64 request,
-                   const FramePresentation &report) { takePresentation(frame, request, &report); });
+    // Each may take the presses held for the onset, and so beep.
+    connect(&m_drawingStamp, &DrawingStamp::stamped, this, [this](quint32 serverTick) {
+        m_errors.run([this, serverTick] { m_engine.takeDrawingTick(serverTick); });
+    });
+    connect(
+        &m_presentation, &WaylandPresentation::presented, this,
+        [this](WaylandPresentation::Frame frame, quint64 request, const FramePresentation &report) {
+            m_errors.run([&] { takePresentation(frame, request, &report); });
+        });
     connect(&m_presentation, &WaylandPresentation::discarded, this,
             [this](WaylandPresentation::Frame frame, quint64 request) {
-                takePresentation(frame, request, nullptr);
+                m_errors.run([&] { takePresentation(frame, request, nullptr); });
             });
     // Compositors may stamp input on the clock they report frames on.
     if (const std::optional<quint32> clockId = m_presentation.clockId()) {
@@ -146,6 +150,12 @@ void TfmZaskzask::setUpComponents()
     Timer1.setInterval(3000);
     connect(&Timer1, &PreciseTimer::timeout, this,
             [this] { m_errors.run([this] { Timer1Timer(); }); });
+
+    m_onsetWait.setSingleShot(true);
+    m_onsetWait.setTimerType(Qt::PreciseTimer);
+    m_onsetWait.setInterval(TrialEngine::OnsetWaitMs);
+    connect(&m_onsetWait, &QTimer::timeout, this,
+            [this] { m_errors.run([this] { m_engine.onsetWaitTimeout(); }); });
 
     setWindowIcon(ImageList::renderIcon(QStringLiteral(":/icons/application.svg"),
                                         {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
@@ -196,11 +206,7 @@ void TfmZaskzask::FormMouseDown(const QMouseEvent &event)
 
 void TfmZaskzask::shoot(quint32 stamp)
 {
-    const bool reaction = m_engine.state() == TrialEngine::State::TargetUp;
     m_engine.Shoot(m_pressClock.engineTick(stamp));
-    // Both ticks of the measured span, for a check from outside.
-    if (reaction && m_engine.state() == TrialEngine::State::Result)
-        qCDebug(lcTiming, outside::ReactionTicksLine, m_engine.startTick(), m_engine.stopTick());
 }
 
 void TfmZaskzask::FormResize()
@@ -217,6 +223,8 @@ void TfmZaskzask::Timer1Timer()
 
 void TfmZaskzask::tbExportClick()
 {
+    // A press made before the click counts in what is exported.
+    m_engine.takeHeldPresses();
     exportResults(m_engine.results());
     setMessagePanelText(QStringLiteral("result table exported"));
 }
@@ -246,8 +254,7 @@ void TfmZaskzask::setTargetVisible(bool visible)
 {
     // Ahead of everything the showing draws, so the server's stamp comes
     // before its first pixel.
-    if (visible)
-        m_drawingStamp.request();
+    const bool stampAsked = visible && m_drawingStamp.request();
     m_ui->Shape1->setShown(visible);
     // The shown target may call for scroll bars, which narrow the client area
     // and so move the target before it is first drawn.
@@ -257,6 +264,14 @@ void TfmZaskzask::setTargetVisible(bool visible)
         // is already running. Only the target's own rectangle is painted. On
         // Wayland the report is asked for just before, to ride on the commit.
         const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
+        // The engine is showing the target: a press handled before the
+        // stamp comes waits for it. Said before the drawing, which may read
+        // the server's events. On X11 the stamp is of the drawing's start,
+        // queued ahead of it, and so before the light; how long after it the
+        // light came nothing tells, and a press in between counts from the
+        // stamp, longer than its own time.
+        if (stampAsked || targetCommit != 0)
+            m_engine.expectOnset();
         m_ui->Shape1->repaint();
         m_presentationCheck.targetRequested(
             targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget),
@@ -277,6 +292,8 @@ void TfmZaskzask::takePresentation(WaylandPresentation::Frame frame, quint64 req
     if (const std::optional<quint32> onset =
             m_presentationCheck.takeTargetReport(frame == Frame::AfterTarget, request, report))
         m_engine.takeDrawingTick(*onset);
+    else if (!m_presentationCheck.targetReportDue())
+        m_engine.takeNoOnset();
 }
 
 void TfmZaskzask::setTimePanelText(const QString &text)
@@ -310,6 +327,20 @@ void TfmZaskzask::setTimerEnabled(bool enabled)
         throw std::runtime_error("No timer is available for the trial delay");
     // Well inside the shortest delay, and long after the arming has been drawn.
     QTimer::singleShot(100, this, &TfmZaskzask::settleScreenBeforeTheTarget);
+}
+
+void TfmZaskzask::setOnsetWaitEnabled(bool enabled)
+{
+    if (enabled)
+        m_onsetWait.start();
+    else
+        m_onsetWait.stop();
+}
+
+void TfmZaskzask::reactionTaken(quint32 startTick, quint32 stopTick)
+{
+    // Both ticks of the measured span, for a check from outside.
+    qCDebug(lcTiming, outside::ReactionTicksLine, startTick, stopTick);
 }
 
 void TfmZaskzask::settleScreenBeforeTheTarget()

@@ -16,6 +16,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +69,8 @@ public:
     void setMessagePanelText(const QString &text) override;
     void setTimerInterval(int milliseconds) override;
     void setTimerEnabled(bool enabled) override;
+    void setOnsetWaitEnabled(bool enabled) override;
+    void reactionTaken(quint32 startTick, quint32 stopTick) override;
 
     // The client area: the window less its scroll bars.
     QSize clientSize() const { return m_clientSize; }
@@ -108,6 +111,8 @@ private:
     const std::unique_ptr<Ui::TfmZaskzask> m_ui;
     ImageList ImageList1;
     PreciseTimer Timer1;
+    // How long a press waits for the stamp of the target's onset.
+    QTimer m_onsetWait;
     ErrorReporter m_errors;
     TrialEngine m_engine;
     DrawingStamp m_drawingStamp;

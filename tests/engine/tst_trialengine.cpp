@@ -3,6 +3,7 @@
 
 #include "FakeTrialSurroundings.h"
 
+#include "engine/TimeFormat.h"
 #include "engine/TrialEngine.h"
 
 #include <QTest>
@@ -667,6 +668,144 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.results().front().signedMilliseconds(), 250);
         QCOMPARE(rig.engine.results().back().signedMilliseconds(), lastResult);
         QCOMPARE(rig.engine.stopTick() - rig.engine.startTick(), quint32(lastResult));
+    }
+
+    // Presses handled while the stamp of the target's onset is on its way
+    // wait for it, in the order they came; each is then taken as it would
+    // have been had the stamp come first. The target is read up at 10 000.
+    void pressesHeldForTheOnsetAreTakenInTurn_data()
+    {
+        QTest::addColumn<QList<quint32>>("presses");
+        QTest::addColumn<QString>("settledBy");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("messagePanel");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<State>("state");
+
+        // The server stamps the drawing's start at 10 002.
+        QTest::newRow("before the drawing stamp: a false start")
+            << QList<quint32>{10001} << "stamp" << 1 << "earlier" << QStringList()
+            << State::TargetUp;
+        QTest::newRow("at the drawing stamp: counted from it")
+            << QList<quint32>{10002} << "stamp" << 0 << "press any key" << QStringList{"0.000 sec"}
+            << State::Result;
+        QTest::newRow("a false start, then a reaction")
+            << QList<quint32>{10001, 10300} << "stamp" << 1 << "press any key"
+            << QStringList{"-0.298 sec"} << State::Result;
+        QTest::newRow("a reaction, then the next trial armed")
+            << QList<quint32>{10020, 10030} << "stamp" << 0 << "shooter set.. !"
+            << QStringList{"0.018 sec"} << State::Waiting;
+        QTest::newRow("a reaction, the next trial armed, and a false start in its delay")
+            << QList<quint32>{10020, 10030, 10040} << "stamp" << 1 << "earlier"
+            << QStringList{"0.018 sec"} << State::Waiting;
+        // Where none comes, from the tick read before drawing, as without the
+        // wait: longer than the user's own time.
+        QTest::newRow("the wait runs out: counted from the tick read before drawing")
+            << QList<quint32>{10001} << "timeout" << 0 << "press any key"
+            << QStringList{"0.001 sec"} << State::Result;
+        QTest::newRow("no stamp will come: counted from the tick read before drawing")
+            << QList<quint32>{10001, 10300} << "none" << 0 << "shooter set.. !"
+            << QStringList{"0.001 sec"} << State::Waiting;
+        QTest::newRow("an export takes them: counted from the tick read before drawing")
+            << QList<quint32>{10020} << "export" << 0 << "press any key" << QStringList{"0.020 sec"}
+            << State::Result;
+        QTest::newRow("a clear takes them before it empties the table")
+            << QList<quint32>{10020} << "clear" << 0 << "result table clean" << QStringList()
+            << State::Result;
+    }
+
+    void pressesHeldForTheOnsetAreTakenInTurn()
+    {
+        QFETCH(QList<quint32>, presses);
+        QFETCH(QString, settledBy);
+        QFETCH(int, beeps);
+        QFETCH(QString, messagePanel);
+        QFETCH(QStringList, results);
+        QFETCH(State, state);
+
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(10000);
+        rig.engine.expectOnset();
+        for (const quint32 press : presses) {
+            rig.ticks.value = press + 1;
+            rig.engine.Shoot(press);
+        }
+
+        // Nothing to see while they wait, but the target.
+        QCOMPARE(rig.engine.state(), State::TargetUp);
+        QVERIFY(rig.engine.results().empty());
+        QCOMPARE(rig.beeper.beeps, 0);
+        QCOMPARE(rig.view.messagePanel, QStringLiteral("Zask!"));
+        QVERIFY(rig.view.onsetWaitEnabled);
+
+        rig.ticks.value = 10400;
+        if (settledBy == QLatin1String("stamp"))
+            rig.engine.takeDrawingTick(10002);
+        else if (settledBy == QLatin1String("timeout"))
+            rig.engine.onsetWaitTimeout();
+        else if (settledBy == QLatin1String("none"))
+            rig.engine.takeNoOnset();
+        else if (settledBy == QLatin1String("export"))
+            rig.engine.takeHeldPresses();
+        else
+            rig.engine.tbClearResultClick();
+
+        QVERIFY(!rig.view.onsetWaitEnabled);
+        QCOMPARE(rig.beeper.beeps, beeps);
+        QCOMPARE(rig.view.messagePanel, messagePanel);
+        QStringList shown;
+        for (const ReactionResult &result : rig.engine.results())
+            shown << formatReactionTime(result, QLatin1Char('.'));
+        QCOMPARE(shown, results);
+        QCOMPARE(rig.engine.state(), state);
+        if (settledBy == QLatin1String("clear"))
+            QCOMPARE(rig.view.timePanel, QStringLiteral("0.020 sec"));
+    }
+
+    // Once the held presses are taken, a stamp that comes late makes no
+    // second result, and presses no longer wait.
+    void stampAfterTheWaitChangesNothingTaken()
+    {
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(10000);
+        rig.engine.expectOnset();
+        rig.ticks.value = 10021;
+        rig.engine.Shoot(10020);
+        rig.engine.onsetWaitTimeout();
+        rig.ticks.value = 10130;
+        rig.engine.takeDrawingTick(10002);
+
+        QCOMPARE(rig.engine.results().size(), std::size_t(1));
+        QCOMPARE(rig.engine.results().front().signedMilliseconds(), 20);
+        QCOMPARE(rig.view.messageLine, QStringLiteral("your 1. action time is 0.020 sec"));
+        rig.ticks.value = 10200;
+        rig.engine.Shoot();
+        QCOMPARE(rig.engine.state(), State::Waiting);
+        QVERIFY(!rig.view.onsetWaitEnabled);
+    }
+
+    // A held press whose beep fails keeps none of those after it from being
+    // taken; the failure is raised once all are.
+    void failingBeepOfAHeldPressLosesNoneAfterIt()
+    {
+        TrialRig rig;
+        rig.arm();
+        rig.showTarget(10000);
+        rig.engine.expectOnset();
+        rig.ticks.value = 10002;
+        rig.engine.Shoot(10001);
+        rig.ticks.value = 10301;
+        rig.engine.Shoot(10300);
+        rig.beeper.failure = "no sound";
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.engine.takeDrawingTick(10002));
+
+        QCOMPARE(rig.beeper.beeps, 1);
+        QCOMPARE(rig.engine.results().size(), std::size_t(1));
+        QCOMPARE(rig.view.messageLine, QStringLiteral("your 1. action time is -0.298 sec"));
+        QVERIFY(!rig.view.onsetWaitEnabled);
     }
 
     void armingWithoutATimerLeavesNoTrialUnderWay()

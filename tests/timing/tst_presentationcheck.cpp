@@ -588,6 +588,126 @@ private Q_SLOTS:
         QCOMPARE(engine.results().back().signedMilliseconds(), lastResult);
     }
 
+    // A press handled before the target's report: judged against the light
+    // the report names, where it is taken in time; before it, a false start.
+    // The target is read up at 10 000 ms and turns to light at 10 016.4 ms.
+    void pressBeforeTheReportIsJudgedAgainstTheLight_data()
+    {
+        QTest::addColumn<quint32>("press");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<qint64>("reportedAfterNs");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("messagePanel");
+        QTest::addColumn<QString>("messageLine");
+
+        const qint64 prompt = 1500000;
+        QTest::newRow("pressed before the light: a false start, the next press marked")
+            << 10010u << "vouched" << prompt << 1 << "press any key"
+            << "your 1. action time is -0.284 sec";
+        QTest::newRow("pressed after the light, reported a frame late: from the light")
+            << 10040u << "vouched" << 33 * Ms << 0 << "press any key"
+            << "your 1. action time is 0.024 sec";
+        // Without a report to place the light, from the tick read before
+        // drawing, which lies before it: never shorter than the user's time.
+        QTest::newRow("report refused: from the tick read before drawing")
+            << 10010u << "unvouched" << prompt << 0 << "press any key"
+            << "your 1. action time is 0.010 sec";
+        QTest::newRow("report past the bound: from the tick read before drawing")
+            << 10010u << "late" << PresentationCheck::PromptNs + Ms << 0 << "press any key"
+            << "your 1. action time is 0.010 sec";
+        QTest::newRow("no report before the wait ends: from the tick read before drawing")
+            << 10010u << "never" << 0LL << 0 << "press any key"
+            << "your 1. action time is 0.010 sec";
+    }
+
+    void pressBeforeTheReportIsJudgedAgainstTheLight()
+    {
+        QFETCH(quint32, press);
+        QFETCH(QString, report);
+        QFETCH(qint64, reportedAfterNs);
+        QFETCH(int, beeps);
+        QFETCH(QString, messagePanel);
+        QFETCH(QString, messageLine);
+
+        zask::test::FakeTrialView view;
+        zask::test::FakeTickCounter ticks;
+        zask::test::FakeRandomSource random;
+        zask::test::FakeBeeper beeper;
+        TrialEngine engine(view, ticks, random, beeper);
+        PresentationCheck check;
+        Compositor compositor;
+        const qint64 lightNs = 10016 * Ms + 400000;
+        check.takeEarlierFrame(compositor.frame(lightNs - 150LL * Refresh, 1000));
+        engine.Create();
+        engine.Shoot();
+        ticks.value = 10000;
+        engine.Timer1Timer();
+        // As the window does while showing the target.
+        check.targetRequested(7, 8, engine.startTick());
+        engine.expectOnset();
+
+        ticks.value = press + 1;
+        engine.Shoot(press);
+        QCOMPARE(beeper.beeps, 0);
+        QCOMPARE(view.messagePanel, QStringLiteral("Zask!"));
+        QVERIFY(engine.results().empty());
+        QVERIFY(view.onsetWaitEnabled);
+
+        if (report == QLatin1String("never")) {
+            ticks.value = press + 1 + TrialEngine::OnsetWaitMs;
+            engine.onsetWaitTimeout();
+        } else {
+            // The window's own steps as the report comes in.
+            compositor.reportDelayNs = reportedAfterNs;
+            compositor.flags = report == QLatin1String("unvouched") ? 0x4 : Vouched;
+            const FramePresentation target = compositor.frame(lightNs, 1150);
+            ticks.value = quint32(quint64(target.receivedMonotonicNs / Ms));
+            if (const std::optional<quint32> onset = check.takeTargetReport(false, 7, &target))
+                engine.takeDrawingTick(*onset);
+            else if (!check.targetReportDue())
+                engine.takeNoOnset();
+        }
+        QVERIFY(!view.onsetWaitEnabled);
+        if (beeps) {
+            QCOMPARE(view.messagePanel, QStringLiteral("earlier"));
+            QVERIFY(engine.results().empty());
+            ticks.value = 10301;
+            engine.Shoot(10300);
+        }
+
+        QCOMPARE(beeper.beeps, beeps);
+        QCOMPARE(view.messagePanel, messagePanel);
+        QCOMPARE(view.messageLine, messageLine);
+        QCOMPARE(engine.results().size(), std::size_t(1));
+    }
+
+    // Whether a report for the shown target is still to come.
+    void targetReportIsDueUntilOneSpeaksForIt()
+    {
+        PresentationCheck check;
+        QVERIFY(!check.targetReportDue());
+        check.targetRequested(0, 0, 10000);
+        QVERIFY(!check.targetReportDue());
+
+        Compositor compositor;
+        const FramePresentation frame = compositor.frame(10016 * Ms, 1150);
+        check.targetRequested(7, 8, 10000);
+        QVERIFY(check.targetReportDue());
+        check.takeTargetReport(false, 5, &frame);
+        QVERIFY(check.targetReportDue());
+        check.takeTargetReport(false, 7, nullptr);
+        QVERIFY(check.targetReportDue());
+        check.takeTargetReport(true, 8, &frame);
+        QVERIFY(!check.targetReportDue());
+
+        check.targetRequested(9, 0, 10000);
+        check.takeTargetReport(false, 9, nullptr);
+        QVERIFY(!check.targetReportDue());
+        check.targetRequested(11, 12, 10000);
+        check.takeTargetReport(false, 11, &frame);
+        QVERIFY(!check.targetReportDue());
+    }
+
     // A false start before a target whose onset is vouched for: the result
     // counts from the onset, keeps its mark and its number.
     void falseStartKeepsItsMarkAndNumber()

@@ -22,6 +22,7 @@ class TargetOnScreenTest : public QObject
 private Q_SLOTS:
     void shownTargetIsOnScreenAtOnce();
     void serverStampOfTheDrawingBecomesTheStartTick();
+    void pressHandledBeforeTheStampWaitsForIt();
 };
 
 namespace {
@@ -119,6 +120,47 @@ void TargetOnScreenTest::serverStampOfTheDrawingBecomesTheStartTick()
     QTest::keyClick(&window, Qt::Key_Space);
     QCOMPARE(window.engine().state(), zask::TrialEngine::State::Result);
     QCOMPARE(window.engine().startTick(), stamped);
+}
+
+// A press handled before the server's stamp of the drawing has come in is
+// judged against it: a press the server saw before it began drawing is a
+// false start, one after counts from the stamp.
+void TargetOnScreenTest::pressHandledBeforeTheStampWaitsForIt()
+{
+    SetBackTicks ticks;
+    zask::test::FakeRandomSource random;
+    zask::test::FakeBeeper beeper;
+    zask::TfmZaskzask window(ticks, random, beeper);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Space);
+    ticks.setBackNextReading = true;
+    QMetaObject::invokeMethod(window.findChild<zask::PreciseTimer *>("Timer1"), "timeout");
+    const quint32 readBeforeDrawing = window.engine().startTick();
+
+    // The event loop has not had the stamp yet.
+    QTest::keyClick(&window, Qt::Key_Space);
+    QCOMPARE(window.engine().state(), zask::TrialEngine::State::TargetUp);
+    QVERIFY(window.engine().results().empty());
+    QCOMPARE(beeper.beeps, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.engine().results().empty() || beeper.beeps > 0, 2000);
+    const quint32 start = window.engine().startTick();
+    if (beeper.beeps > 0) {
+        // The server drew after the press was handled.
+        QVERIFY(start != readBeforeDrawing);
+        QCOMPARE(window.engine().state(), zask::TrialEngine::State::TargetUp);
+        return;
+    }
+    // From the stamp, or, where it came after the wait, from the set-back
+    // reading a second before.
+    const quint32 elapsed = window.engine().stopTick() - start;
+    QCOMPARE(window.engine().results().front().signedMilliseconds(), qint32(elapsed));
+    if (start == readBeforeDrawing)
+        QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
+    else
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_MAIN(TargetOnScreenTest)

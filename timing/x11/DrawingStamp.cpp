@@ -41,17 +41,18 @@ DrawingStamp::~DrawingStamp()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void DrawingStamp::request()
+bool DrawingStamp::request()
 {
     const WId window = m_window.internalWinId();
     if (!m_connection || !window)
-        return;
+        return false;
     // An empty value: only the notification matters. Qt flushes its
     // connection once the drawing is queued, and this leaves with it; should
     // the drawing wait on the server first, this leaves earlier, and the
     // stamp is only the earlier, never later than the drawing.
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window), m_atom,
                         XCB_ATOM_INTEGER, 32, 0, nullptr);
+    return true;
 }
 
 bool DrawingStamp::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

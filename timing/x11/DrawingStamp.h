@@ -30,8 +30,9 @@ public:
     explicit DrawingStamp(QWidget &window);
     ~DrawingStamp() override;
 
-    // Queues the request; call it before the drawing is queued.
-    void request();
+    // Queues the request; call it before the drawing is queued. Whether it
+    // was asked: only then does a stamp come.
+    bool request();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

@@ -77,6 +77,13 @@ public:
         timerEnabled = enabled;
         note(enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
     }
+    void setOnsetWaitEnabled(bool enabled) override
+    {
+        onsetWaitEnabled = enabled;
+        note(enabled ? QStringLiteral("onset wait on") : QStringLiteral("onset wait off"));
+    }
+    // Not logged: the timing account is no part of what the user sees.
+    void reactionTaken(quint32, quint32) override { ++reactionsTaken; }
 
     QString messageLine;
     bool messageLineVisible = true;
@@ -86,6 +93,8 @@ public:
     int timerInterval = 3000;
     bool timerEnabled = false;
     bool failTimerStart = false;
+    bool onsetWaitEnabled = false;
+    int reactionsTaken = 0;
 
 private:
     void note(const QString &event)
