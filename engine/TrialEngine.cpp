@@ -70,9 +70,9 @@ void TrialEngine::takeFalseStart()
 
 void TrialEngine::takeReaction(quint32 pressTick)
 {
-    // Taken in before the target came up, or before the light a stamp
-    // places after the press's handling: as early as a press during the
-    // delay, and the trial goes on.
+    // Taken in before the target came up, or before the light where its
+    // stamp came only after the press was handled: as early as a press
+    // during the delay, and the trial goes on.
     if (static_cast<qint32>(pressTick - FStartTick) < 0) {
         takeFalseStart();
         return;

@@ -260,18 +260,21 @@ void TfmZaskzask::setTargetVisible(bool visible)
     // and so move the target before it is first drawn.
     layOutClientArea();
     if (visible) {
-        // Drawn now rather than on the next pass of the event loop: the clock
-        // is already running. Only the target's own rectangle is painted. On
-        // Wayland the report is asked for just before, to ride on the commit.
+        // On Wayland the report is asked for just before the drawing, to ride
+        // on its commit.
         const quint64 targetCommit = m_presentation.request(WaylandPresentation::Frame::Target);
         // The engine is showing the target: a press handled before the
         // stamp comes waits for it. Said before the drawing, which may read
         // the server's events. On X11 the stamp is of the drawing's start,
         // queued ahead of it, and so before the light; how long after it the
         // light came nothing tells, and a press in between counts from the
-        // stamp, longer than its own time.
+        // stamp, longer than its own time. Where nothing is asked (a
+        // compositor without presentation), a press counts at once from the
+        // tick read before drawing, which lies before the light too.
         if (stampAsked || targetCommit != 0)
             m_engine.expectOnset();
+        // Drawn now rather than on the next pass of the event loop: the clock
+        // is already running. Only the target's own rectangle is painted.
         m_ui->Shape1->repaint();
         m_presentationCheck.targetRequested(
             targetCommit, m_presentation.request(WaylandPresentation::Frame::AfterTarget),
