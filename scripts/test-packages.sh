@@ -41,9 +41,11 @@ for tool in "$readback" "$contract"; do
         exit 1
     fi
 done
-# Where the export button is, as outside/OutsideContract.h says.
+# Where the export button is, and the window's title, as
+# outside/OutsideContract.h says.
 export_button="$("$contract" export-button)"
 read -r export_button_x export_button_y <<<"$export_button"
+window_title="$("$contract" window-title)"
 
 # The rest runs in a private D-Bus session, as a desktop gives its programs,
 # that ends with the check: no client autolaunches a bus of its own and leaves
@@ -132,7 +134,7 @@ source "$root/scripts/screen-colour.sh"
 start_program() {
     HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb /usr/bin/zask &
     program_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1) || true
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$window_title\$" | head -n 1) || true
     if [[ -z "$window" ]]; then
         echo "test-packages: the installed Zask showed no window" >&2
         return 1

@@ -21,6 +21,7 @@
 #include "export/ResultExport.h"
 #include "office/session/OfficeConnection.h"
 #include "office/session/OfficeStartOptions.h"
+#include "outside/OutsideContract.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -85,13 +86,14 @@ double timedBareLoop(const OfficeConnection &office, const ResultList &results)
     const Reference<css::sheet::XSpreadsheet> sheet =
         Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(), UNO_QUERY_THROW)
             ->getActiveSheet();
-    setText(sheet->getCellByPosition(0, 0), "Orvelan");
+    setText(sheet->getCellByPosition(0, 0), outside::WindowTitle);
     setBold(sheet->getCellByPosition(0, 0));
     setText(sheet->getCellByPosition(0, 2), "reaction time");
     setBold(sheet->getCellByPosition(0, 2));
     const std::size_t count = results.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const sal_Int32 row = sal_Int32(i + 3);
+        // UNO counts rows from 0, the export from 1.
+        const sal_Int32 row = sal_Int32(i + outside::FirstResultRow - 1);
         sheet->getCellByPosition(0, row)->setValue(results[i].absoluteMilliseconds());
         if (results[i].isFalseStart())
             setText(sheet->getCellByPosition(1, row), "earlier");
