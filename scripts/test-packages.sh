@@ -120,11 +120,9 @@ appstreamcli validate --no-net "/usr/share/metainfo/$application_id.metainfo.xml
 test -f "/usr/share/icons/hicolor/scalable/apps/$application_id.svg"
 
 mkdir -m 700 "$work/home" "$work/runtime"
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/display"
+# shellcheck source=scripts/private-xvfb.sh
+source "$root/scripts/private-xvfb.sh"
+start_private_xvfb "$work" "$work/xvfb.log"
 export DISPLAY=":$display_number"
 
 # shellcheck source=scripts/screen-colour.sh

@@ -152,19 +152,19 @@ int main(int argc, char *argv[])
     if (status != 0)
         return status;
 
-    const std::string runs = std::to_string(serverMs.size()) + " runs, each a new document; ";
+    const std::string runs = std::to_string(serverMs.size()) + " runs; ";
     const long calls = 14 + 2 * ExportResultCount + 2 * falseStarts;
     ResultRow{"Calc export of 1000 results, LibreOffice server", formatMs(serverMs.median(), 1),
               formatMaxMs(serverMs, 1), "≤ 1.2 × the bare loop",
               runs + std::to_string(calls) + " member calls (" + std::to_string(falseStarts) +
-                  " false starts), each a name lookup and a call; office already running (" +
-                  ratioText(serverMs.median() / bareMs.median()) + " × the bare loop, medians)"}
+                  " false starts); " + ratioText(serverMs.median() / bareMs.median()) +
+                  " × the bare loop, medians"}
         .print();
     ResultRow{"Same cells, bare UNO loop", formatMs(bareMs.median(), 1), formatMaxMs(bareMs, 1),
-              "(reference)", runs + "one getCellByPosition and one write per cell, no checks"}
+              "(reference)", runs + "the same cells"}
         .print();
     ResultRow{"Office start with a new profile and an empty export", formatMs(firstMs, 1), "", "",
-              "once, before the runs"}
+              "once"}
         .print();
     return 0;
 }
