@@ -3,16 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Builds the benchmarks, runs them all on a private Xvfb of its own, and
-# writes their table to bench/RESULTS.md (and standard output).
+# writes their rows to bench/RESULTS.md (and standard output): one section a
+# block, each saying when, at which commit and under what load it was taken.
 #   bench/run.sh                    (build directory: $ZASK_BUILD_DIR or build/)
 #   bench/run.sh --only KEY[,KEY]   only the blocks of those keys (a block's
-#                                   first word below); their rows replace
-#                                   the same rows in bench/RESULTS.md, the
-#                                   others are kept, and a line of the
-#                                   header says what was run again and when
-# $ZASK_BENCH_NOTE, when set, goes into the table's header line (say what
-# else ran on the machine). What the benchmarks say besides their rows goes
-# to bench.log in the build directory's bench/ folder.
+#                                   first word below); their sections stand
+#                                   in for the ones of the same blocks, the
+#                                   other sections are kept as they are
+# $ZASK_BENCH_NOTE, when set, goes into each section's line (say what else
+# ran on the machine). What the benchmarks say besides their rows goes to
+# bench.log in the build directory's bench/ folder.
 set -euo pipefail
 
 arguments=("$@")
@@ -50,8 +50,6 @@ configure=(-DZASK_BUILD_BENCH=ON)
 cmake -S "$root" -B "$build" "${configure[@]}" >&2
 cmake --build "$build" --target bench --parallel 2 >&2
 
-started=$SECONDS
-load_at_start="$(cut -d' ' -f1 /proc/loadavg)"
 bin="$build/bench"
 log="$bin/bench.log"
 : >"$log"
@@ -75,15 +73,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display number itself and tells it on a pipe, so two
-# runs never meet on one display. It resets once the last client has gone,
-# so each benchmark finds it as it started: an office that set the keyboard
-# focus on its own window leaves no focus behind for the next one.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$screen_dir" -nolisten tcp \
-    3>"$work/display" 2>>"$log" &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/display" || {
+# A display number the server picks itself, so two runs never meet on one
+# display. It resets once the last client has gone, so each benchmark finds
+# it as it started: an office that set the keyboard focus on its own window
+# leaves no focus behind for the next one.
+# shellcheck source=scripts/private-xvfb.sh
+source "$root/scripts/private-xvfb.sh"
+start_private_xvfb "$work" "$log" -fbdir "$screen_dir" || {
     echo "run.sh: Xvfb did not start, see $log" >&2
     exit 1
 }
@@ -94,16 +90,30 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 screen_file="$screen_dir/Xvfb_screen0"
 
-rows=()
-row_blocks=()
-notes=()
-titles_run=()
+commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+# The results it rewrites do not count.
+if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]]; then
+    commit="$commit with uncommitted changes"
+fi
+processor="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+machine="on $(nproc) processors ($processor), Linux $(uname -r)"
+results="$root/bench/RESULTS.md"
+sections="$work/sections"
+mkdir "$sections"
+loadavg() { cut -d' ' -f1 /proc/loadavg; }
+# Where a block's section of this run is written, by its title.
+section_file() { printf '%s/%s' "$sections" "$(printf '%s' "$1" | tr -c 'A-Za-z0-9' '_')"; }
+
+titles_known=()
 keys_known=()
+failed=()
 listing=1
-# run [<key>] <title> <time limit in s> <program> [arguments...]: keeps the
-# rows the program prints; a failure, or a program this build left out,
-# becomes a row of its own. With --only, a block whose key is not asked for
-# is passed over; a block without a key is asked for by its title.
+# run [<key>] <title> <time limit in s> <program> [arguments...]: writes the
+# block's section, its title, when, at which commit and under what load it
+# was taken, and the rows the program prints; a failure, or a program this
+# build left out, becomes a row of its own. With --only, a block whose key is
+# not asked for is passed over; a block without a key is asked for by its
+# title.
 run() {
     local key="$1"
     [[ "${2:-}" =~ ^[0-9]+$ ]] || shift
@@ -111,6 +121,7 @@ run() {
     shift 2
     if ((listing)); then
         keys_known+=("$key")
+        titles_known+=("$title")
         return
     fi
     if ((${#only[@]})); then
@@ -120,35 +131,66 @@ run() {
         done
         ((wanted)) || return 0
     fi
-    titles_run+=("$title")
-    local block=${#titles_run[@]}
+    local section rows=() notes=() status=0 began=$SECONDS load_before out line
+    section="$(section_file "$title")"
+    load_before="$(loadavg)"
     if [[ ! -x "$1" ]]; then
         rows+=("| $title | not built | | | $(basename "$1") is left out of this build, see cmake's summary |")
-        row_blocks+=("$block!")
-        return
-    fi
-    local out status=0 began=$SECONDS
-    echo "== $title" >>"$log"
-    out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
-    # What each row costs of the run.
-    echo "== $title took $((SECONDS - began)) s" >>"$log"
-    local line found=0
-    while IFS= read -r line; do
-        if [[ "$line" == \|* ]]; then
-            rows+=("$line")
-            row_blocks+=("$block")
-            found=1
-        elif [[ -n "$line" ]]; then
-            notes+=("$title: $line")
+        status=127
+    else
+        echo "== $title" >>"$log"
+        out="$(timeout --kill-after=10 "$limit" "$@" 2>>"$log")" || status=$?
+        # What each row costs of the run.
+        echo "== $title took $((SECONDS - began)) s" >>"$log"
+        while IFS= read -r line; do
+            if [[ "$line" == \|* ]]; then
+                rows+=("$line")
+            elif [[ -n "$line" ]]; then
+                notes+=("$line")
+            fi
+        done <<<"$out"
+        if ((status != 0)); then
+            rows+=("| $title | failed (exit $status) | | | see $log |")
+        elif ((!${#rows[@]})); then
+            rows+=("| $title | no figures | | | see $log |")
+            status=1
         fi
-    done <<<"$out"
-    if ((status != 0)); then
-        rows+=("| $title | failed (exit $status) | | | see $log |")
-        row_blocks+=("$block!")
-    elif ((!found)); then
-        rows+=("| $title | no figures | | | see $log |")
-        row_blocks+=("$block!")
     fi
+    ((status == 0)) || failed+=("$title")
+    {
+        echo "## $title"
+        echo
+        echo "Taken by \`bench/run.sh\` (\`--only $key\`) on $(date -u '+%Y-%m-%d %H:%M') UTC" \
+            "at commit $commit, $machine; load average $load_before at the start and" \
+            "$(loadavg) at the end${ZASK_BENCH_NOTE:+ ($ZASK_BENCH_NOTE)}; $((SECONDS - began)) s."
+        echo
+        echo "| measure | median | max/p95 | target | counts and conditions |"
+        echo "| --- | --- | --- | --- | --- |"
+        printf '%s\n' "${rows[@]}"
+        if ((${#notes[@]})); then
+            echo
+            printf '%s\n' "${notes[@]}"
+        fi
+    } >"$section"
+}
+
+# A section of the results as they stand, by its block's title; nothing
+# where they have none.
+section_of() {
+    [[ -f "$results" ]] || return 0
+    awk -v heading="## $1" '
+        $0 == heading { inside = 1; print; next }
+        /^## / { inside = 0 }
+        inside { print }' "$results"
+}
+
+# Whether the block of this title failed in this run.
+has_failed() {
+    local title
+    for title in "${failed[@]}"; do
+        [[ "$title" == "$1" ]] && return 0
+    done
+    return 1
 }
 
 # One block a row. Trial counts keep the whole run near 25 minutes; why they
@@ -222,175 +264,36 @@ for asked in "${only[@]}"; do
         exit 2
     fi
 done
-if ((${#only[@]})) && [[ ! -f "$root/bench/RESULTS.md" ]]; then
-    echo "run.sh: --only replaces rows of bench/RESULTS.md, and there is none yet" >&2
-    exit 2
-fi
 listing=0
 benchmarks
 
-minutes=$(((SECONDS - started + 59) / 60))
-commit="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-# The table it replaces does not count.
-if [[ -n "$(git -C "$root" status --porcelain --untracked-files=no -- . ':!bench/RESULTS.md' 2>/dev/null)" ]]; then
-    commit="$commit with uncommitted changes"
-fi
-processor="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
-results="$root/bench/RESULTS.md"
-machine="on $(nproc) processors ($processor), Linux $(uname -r)"
-load="load average $load_at_start at the start and $(cut -d' ' -f1 /proc/loadavg) at the end${ZASK_BENCH_NOTE:+ ($ZASK_BENCH_NOTE)}"
-
-if ((!${#only[@]})); then
-    {
-        echo "# Benchmark results"
-        echo
-        echo "Written by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M') UTC at commit $commit," \
-            "$machine, a private Xvfb without a window manager save where a row names one;" \
-            "$load; the run took $minutes min. What each row measures: \`bench/README.md\`."
-        echo
-        echo "| measure | median | max/p95 | target | how taken |"
-        echo "| --- | --- | --- | --- | --- |"
-        printf '%s\n' "${rows[@]}"
-        if ((${#notes[@]})); then
-            echo
-            printf '%s\n' "${notes[@]}"
-        fi
-    } >"$results"
-    cat "$results"
-    exit 0
-fi
-
-# Only some blocks ran. A block that failed leaves the table as it was: its
-# old figures, whatever they were, are not replaced by nothing.
-for block in "${row_blocks[@]}"; do
-    if [[ "$block" == *! ]]; then
-        printf '%s\n' "${rows[@]}"
-        echo "run.sh: a block failed, bench/RESULTS.md is left as it was; see $log" >&2
-        exit 1
-    fi
-done
-
-# A row and the "  of it" rows under it are one group, named by the first
-# row's measure. Each group this run wrote replaces the old group of that
-# name where it stands; a group the table did not have yet goes after the
-# last one its block replaced, or at the table's end.
-measure_of() {
-    local cell="${1#| }"
-    printf '%s' "${cell%% | *}"
-}
-is_part() {
-    [[ "$1" == "|   "* ]]
-}
-new_groups=()
-new_names=()
-new_blocks=()
-for i in "${!rows[@]}"; do
-    if is_part "${rows[i]}" && ((${#new_groups[@]})); then
-        new_groups[-1]+=$'\n'"${rows[i]}"
-    else
-        new_groups+=("${rows[i]}")
-        new_names+=("$(measure_of "${rows[i]}")")
-        new_blocks+=("${row_blocks[i]}")
-    fi
-done
-
-header=()
-old_groups=()
-old_notes=()
-part=header
-while IFS= read -r line; do
-    case "$part" in
-    header)
-        if [[ "$line" == "| measure |"* ]]; then
-            part=table
-        else
-            header+=("$line")
-        fi
-        ;;
-    table)
-        if [[ "$line" == "| --- |"* ]]; then
-            continue
-        elif [[ "$line" == \|* ]]; then
-            if is_part "$line" && ((${#old_groups[@]})); then
-                old_groups[-1]+=$'\n'"$line"
-            else
-                old_groups+=("$line")
-            fi
-        else
-            part=notes
-        fi
-        ;;
-    notes)
-        [[ -n "$line" ]] && old_notes+=("$line")
-        ;;
-    esac
-done <"$results"
-
-used=()
-merged=()
-last_of_block=()
-for old in "${old_groups[@]}"; do
-    name="$(measure_of "$old")"
-    replaced=0
-    for j in "${!new_names[@]}"; do
-        if [[ "${new_names[j]}" == "$name" && -z "${used[j]:-}" ]]; then
-            merged+=("${new_groups[j]}")
-            used[j]=1
-            last_of_block[${new_blocks[j]}]=$((${#merged[@]} - 1))
-            replaced=1
-            break
-        fi
-    done
-    ((replaced)) || merged+=("$old")
-done
-for j in "${!new_groups[@]}"; do
-    [[ -z "${used[j]:-}" ]] || continue
-    at="${last_of_block[${new_blocks[j]}]:-}"
-    if [[ -n "$at" ]]; then
-        merged=("${merged[@]:0:at+1}" "${new_groups[j]}" "${merged[@]:at+1}")
-        for b in "${!last_of_block[@]}"; do
-            ((last_of_block[b] > at)) && last_of_block[b]=$((last_of_block[b] + 1))
-        done
-        last_of_block[${new_blocks[j]}]=$((at + 1))
-    else
-        merged+=("${new_groups[j]}")
-        last_of_block[${new_blocks[j]}]=$((${#merged[@]} - 1))
-    fi
-done
-
-# The notes of the blocks run again are theirs now.
-notes_kept=()
-for note in "${old_notes[@]}"; do
-    keep=1
-    for title in "${titles_run[@]}"; do
-        [[ "$note" == "$title: "* ]] && keep=0
-    done
-    ((keep)) && notes_kept+=("$note")
-done
-
-# The header says what was run again, when and how; a later run of the same
-# keys stands in for an earlier one's line.
-selection="$(IFS=,; printf '%s' "${only[*]}")"
-refreshed="Rows run again by \`bench/run.sh --only $selection\` ($(IFS=';'; printf '%s' "${titles_run[*]}" | sed 's/;/, /g')) on $(date -u '+%Y-%m-%d %H:%M') UTC at commit $commit, $machine; $load; it took $minutes min."
-header_kept=()
-for line in "${header[@]}"; do
-    [[ "$line" == "Rows run again by \`bench/run.sh --only $selection\` "* ]] || header_kept+=("$line")
-done
-# The header ends in the blank line before the table.
-while ((${#header_kept[@]})) && [[ -z "${header_kept[-1]}" ]]; do
-    unset 'header_kept[-1]'
-done
+# The results are the blocks' sections in the blocks' order: the ones taken
+# now, and the others as they stood. With --only, a block that failed keeps
+# the section of its last run where it has one, so its figures are not
+# replaced by nothing.
+joined="$work/RESULTS.md"
 {
-    printf '%s\n' "${header_kept[@]}"
+    echo "# Benchmark results"
     echo
-    echo "$refreshed"
-    echo
-    echo "| measure | median | max/p95 | target | how taken |"
-    echo "| --- | --- | --- | --- | --- |"
-    printf '%s\n' "${merged[@]}"
-    if ((${#notes_kept[@]} + ${#notes[@]})); then
-        echo
-        printf '%s\n' "${notes_kept[@]}" "${notes[@]}"
-    fi
-} >"$results"
+    echo "Written by \`bench/run.sh\`, one section a block, each taken on a private Xvfb" \
+        "without a window manager save where a row names one. What each row measures:" \
+        "\`bench/README.md\`, under the row's measure."
+    for title in "${titles_known[@]}"; do
+        section="$(section_file "$title")"
+        # Its trailing blank lines go with the command substitution.
+        old="$(section_of "$title")"
+        if [[ -f "$section" ]] && ! { ((${#only[@]})) && [[ -n "$old" ]] && has_failed "$title"; }; then
+            echo
+            cat "$section"
+        elif [[ -n "$old" ]]; then
+            echo
+            printf '%s\n' "$old"
+        fi
+    done
+} >"$joined"
+cp "$joined" "$results"
 cat "$results"
+if ((${#failed[@]})); then
+    echo "run.sh: failed: $(printf '%s; ' "${failed[@]}")see $log" >&2
+    exit 1
+fi

@@ -64,7 +64,7 @@ void exportResults(const ResultList &results)
     refs.workbook = callForObject(refs.workbooks.get(), "Add", getter);
     refs.sheet = callForObject(refs.workbook.get(), "ActiveSheet", getter);
 
-    writeBoldText(refs, 1, "Orvelan");
+    writeBoldText(refs, 1, outside::WindowTitle);
     writeBoldText(refs, 3, "reaction time");
 
     const std::size_t count = results.size();

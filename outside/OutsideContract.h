@@ -13,6 +13,10 @@
 // what the program must look like, not this header.
 namespace zask::outside {
 
+// The window's title, by which scripts find it, and the heading of the
+// export's sheet.
+inline constexpr char WindowTitle[] = "Orvelan";
+
 // The window, in pixels from its client area's top left, which is the
 // window's own place on an X server without a window manager.
 // The band along the top edge, over the message line.

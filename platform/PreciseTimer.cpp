@@ -3,6 +3,8 @@
 
 #include "PreciseTimer.h"
 
+#include "MonotonicClock.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -14,13 +16,6 @@ namespace zask {
 namespace {
 
 constexpr qint64 NanosecondsPerSecond = 1'000'000'000;
-
-qint64 monotonicNowNs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
-}
 
 } // namespace
 
@@ -42,7 +37,7 @@ bool PreciseTimer::start()
         m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
         connect(m_notifier.get(), &QSocketNotifier::activated, this, &PreciseTimer::expire);
     }
-    m_deadlineNs = monotonicNowNs() + qint64(m_intervalMs) * 1'000'000;
+    m_deadlineNs = monotonicNs() + qint64(m_intervalMs) * 1'000'000;
     m_active = arm();
     return m_active;
 }
@@ -87,7 +82,7 @@ void PreciseTimer::expire()
     if (!m_active)
         return;
     const qint64 intervalNs = qint64(m_intervalMs) * 1'000'000;
-    const qint64 now = monotonicNowNs();
+    const qint64 now = monotonicNs();
     // Periods missed while the program was held up are skipped, not fired in
     // a burst.
     m_deadlineNs = m_deadlineNs + intervalNs < now ? now + intervalNs : m_deadlineNs + intervalNs;

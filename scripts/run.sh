@@ -18,16 +18,24 @@ source "$root/scripts/screen-colour.sh"
 
 # Runs on the private X server: drives one trial and takes the screenshot.
 drive_one_trial() {
-    local program=$1 screenshot=$2
+    local program=$1 screenshot=$2 title=$3 session_log=$4
     # A runtime directory of its own, as a desktop session would give it.
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
     "$program" &
     local pid=$!
-    trap 'kill "$pid" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    # Expanded now: the function's own pid is gone by the time the trap runs.
+    # shellcheck disable=SC2064
+    trap "kill $pid 2>/dev/null || true; rm -rf '$XDG_RUNTIME_DIR'" EXIT
 
+    # Found by its title, as outside/OutsideContract.h gives it; a program
+    # that shows no window within the bound is a failed run, not a wait.
     local window
-    window=$(xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+    if [[ -z "$window" ]]; then
+        echo "run: Zask showed no window titled $title within 20 s; its X server and D-Bus session said what is in $session_log" >&2
+        return 1
+    fi
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The circle is centred above the status bar: the window's centre lies a
@@ -61,7 +69,7 @@ drive_one_trial() {
 }
 
 if [[ ${1:-} == --drive-one-trial ]]; then
-    drive_one_trial "$2" "$3"
+    drive_one_trial "$2" "$3" "$4" "$5"
     exit
 fi
 
@@ -75,10 +83,12 @@ fi
 
 screenshot="$(cd "$build" && pwd)/zask-screenshot.png"
 rm -f "$screenshot"
+# The window's title, as outside/OutsideContract.h gives it.
+title="$("$build/tests/support/outside_contract" window-title)"
 # What the private X server and D-Bus session say concerns only a failed run.
 session_log="$(cd "$build" && pwd)/zask-session.log"
 if ! bash "$root/tests/with-xvfb.sh" --session-log "$session_log" \
-    bash "${BASH_SOURCE[0]}" --drive-one-trial "$program" "$screenshot"; then
+    bash "${BASH_SOURCE[0]}" --drive-one-trial "$program" "$screenshot" "$title" "$session_log"; then
     echo "run: the private X server and D-Bus session said ($session_log):" >&2
     cat "$session_log" >&2
     exit 1

@@ -41,9 +41,11 @@ for tool in "$readback" "$contract"; do
         exit 1
     fi
 done
-# Where the export button is, as outside/OutsideContract.h says.
+# Where the export button is, and the window's title, as
+# outside/OutsideContract.h says.
 export_button="$("$contract" export-button)"
 read -r export_button_x export_button_y <<<"$export_button"
+window_title="$("$contract" window-title)"
 
 # The rest runs in a private D-Bus session, as a desktop gives its programs,
 # that ends with the check: no client autolaunches a bus of its own and leaves
@@ -118,11 +120,9 @@ appstreamcli validate --no-net "/usr/share/metainfo/$application_id.metainfo.xml
 test -f "/usr/share/icons/hicolor/scalable/apps/$application_id.svg"
 
 mkdir -m 700 "$work/home" "$work/runtime"
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/display"
+# shellcheck source=scripts/private-xvfb.sh
+source "$root/scripts/private-xvfb.sh"
+start_private_xvfb "$work" "$work/xvfb.log"
 export DISPLAY=":$display_number"
 
 # shellcheck source=scripts/screen-colour.sh
@@ -132,7 +132,7 @@ source "$root/scripts/screen-colour.sh"
 start_program() {
     HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb /usr/bin/zask &
     program_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvelan$' | head -n 1) || true
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$window_title\$" | head -n 1) || true
     if [[ -z "$window" ]]; then
         echo "test-packages: the installed Zask showed no window" >&2
         return 1

@@ -6,6 +6,7 @@
 #include "TriggerRouting.h"
 #include "WindowGeometry.h"
 #include "export/ResultExport.h"
+#include "outside/OutsideContract.h"
 #include "timing/TimingLog.h"
 #include "ui_ufZaskMain.h"
 #include "window/accessibility/AccessibleFactory.h"
@@ -76,6 +77,8 @@ void TfmZaskzask::setUpComponents()
 {
     AccessibleFactory::install();
     m_ui->setupUi(this);
+    // What scripts find the window by, from the header they read it from.
+    setWindowTitle(QLatin1String(outside::WindowTitle));
 
     // Colours. Qt's palette has no role for the desktop behind the windows, on
     // which this window draws its ground, nor for the caption text that the

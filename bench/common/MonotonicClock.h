@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/MonotonicClock.h"
+
 #include <cstdint>
 #include <ctime>
 
@@ -14,12 +16,7 @@ namespace zask::bench {
 inline constexpr std::int64_t Millisecond = 1'000'000;
 inline constexpr std::int64_t Second = 1'000 * Millisecond;
 
-inline std::int64_t monotonicNs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+using zask::monotonicNs;
 
 inline void sleepUntilNs(std::int64_t deadline)
 {

@@ -11,8 +11,8 @@ namespace zask::bench {
 
 // The reaction time the benchmarks press after for trial `trial`: a spread of
 // plausible ones, 150-350 ms, with sub-millisecond parts so the press falls at
-// every phase of the millisecond tick. In-process and outside trials share it,
-// so their figures are taken over the same reactions.
+// every phase of the millisecond tick. Every outside row presses after it,
+// so the rows' figures are taken over the same reactions.
 inline std::int64_t reactionNs(int trial)
 {
     return 150 * Millisecond + std::int64_t(trial * 37 % 200) * Millisecond +

@@ -32,7 +32,7 @@ std::string cell(const std::string &text)
 void ResultRow::print() const
 {
     std::printf("| %s | %s | %s | %s | %s |\n", cell(measure).c_str(), cell(median).c_str(),
-                cell(worst).c_str(), cell(target).c_str(), cell(how).c_str());
+                cell(worst).c_str(), cell(target).c_str(), cell(counts).c_str());
     std::fflush(stdout);
 }
 

@@ -9,16 +9,18 @@ namespace zask::bench {
 
 // One row of the table bench/run.sh prints, written to standard output as a
 // Markdown table row:
-//   | measure | median | max/p95 | target | how taken |
-// Everything else a benchmark says goes to standard error, so its standard
-// output is nothing but rows.
+//   | measure | median | max/p95 | target | counts and conditions |
+// The last cell holds figures, counts and the conditions the row was taken
+// under; how a row is taken is said once, in bench/README.md under the
+// row's measure. Everything else a benchmark says goes to standard error, so
+// its standard output is nothing but rows.
 struct ResultRow
 {
     std::string measure;
     std::string median;
     std::string worst;
     std::string target;
-    std::string how;
+    std::string counts;
 
     void print() const;
 };

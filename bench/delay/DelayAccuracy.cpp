@@ -115,9 +115,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    const std::string how = "expiry − (start + 2000 + 10·r ms), " + std::to_string(sampleCount) +
-                            " draws of r, the same for each timer, each timer alone in its "
-                            "event loop; max is the largest |error|";
+    const std::string draws = std::to_string(sampleCount) + " draws of r";
     // The program's own timer comes first, and its row carries the target.
     for (std::size_t which = 0; which < samples.size(); ++which) {
         const SampleSet &errors = samples[which].errors;
@@ -125,7 +123,7 @@ int main(int argc, char *argv[])
         ResultRow{"Delay error, " + samples[which].name, signedMs(errors.median()),
                   formatMs(largest) + " (max)",
                   which == 0 ? "median ≤ 1 ms, max ≤ 2 ms" : "(for scale)",
-                  which == 0 ? how : "the same draws, in turn with the others"}
+                  which == 0 ? draws : "the same draws"}
             .print();
     }
     return 0;

@@ -60,9 +60,7 @@ int main(int argc, char *argv[])
     ResultRow{"Export of 1000 results, recording server", formatMs(runMs.median()),
               formatMaxMs(runMs), "(layer's own cost)",
               std::to_string(runMs.size()) + " runs after one that loads the module; " +
-                  std::to_string(requests) +
-                  " name lookups and calls a run, each written to "
-                  "the server's log"}
+                  std::to_string(requests) + " name lookups and calls a run"}
         .print();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "export/ResultExport.h"
 #include "office/session/OfficeConnection.h"
 #include "office/session/OfficeStartOptions.h"
+#include "outside/OutsideContract.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -85,13 +86,14 @@ double timedBareLoop(const OfficeConnection &office, const ResultList &results)
     const Reference<css::sheet::XSpreadsheet> sheet =
         Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(), UNO_QUERY_THROW)
             ->getActiveSheet();
-    setText(sheet->getCellByPosition(0, 0), "Orvelan");
+    setText(sheet->getCellByPosition(0, 0), outside::WindowTitle);
     setBold(sheet->getCellByPosition(0, 0));
     setText(sheet->getCellByPosition(0, 2), "reaction time");
     setBold(sheet->getCellByPosition(0, 2));
     const std::size_t count = results.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const sal_Int32 row = sal_Int32(i + 3);
+        // UNO counts rows from 0, the export from 1.
+        const sal_Int32 row = sal_Int32(i + outside::FirstResultRow - 1);
         sheet->getCellByPosition(0, row)->setValue(results[i].absoluteMilliseconds());
         if (results[i].isFalseStart())
             setText(sheet->getCellByPosition(1, row), "earlier");
@@ -150,19 +152,19 @@ int main(int argc, char *argv[])
     if (status != 0)
         return status;
 
-    const std::string runs = std::to_string(serverMs.size()) + " runs, each a new document; ";
+    const std::string runs = std::to_string(serverMs.size()) + " runs; ";
     const long calls = 14 + 2 * ExportResultCount + 2 * falseStarts;
     ResultRow{"Calc export of 1000 results, LibreOffice server", formatMs(serverMs.median(), 1),
               formatMaxMs(serverMs, 1), "≤ 1.2 × the bare loop",
               runs + std::to_string(calls) + " member calls (" + std::to_string(falseStarts) +
-                  " false starts), each a name lookup and a call; office already running (" +
-                  ratioText(serverMs.median() / bareMs.median()) + " × the bare loop, medians)"}
+                  " false starts); " + ratioText(serverMs.median() / bareMs.median()) +
+                  " × the bare loop, medians"}
         .print();
     ResultRow{"Same cells, bare UNO loop", formatMs(bareMs.median(), 1), formatMaxMs(bareMs, 1),
-              "(reference)", runs + "one getCellByPosition and one write per cell, no checks"}
+              "(reference)", runs + "the same cells"}
         .print();
     ResultRow{"Office start with a new profile and an empty export", formatMs(firstMs, 1), "", "",
-              "once, before the runs"}
+              "once"}
         .print();
     return 0;
 }

@@ -121,7 +121,9 @@ CompositingManager::CompositingManager(const std::string &name, std::int64_t tim
         throw std::runtime_error("cannot open the X display named by DISPLAY");
     // The check window may go between reading its name and reading it.
     const auto previous = XSetErrorHandler(ignoreError);
-    m_process = std::make_unique<ChildProgram>(manager->command, manager->environment);
+    m_process = std::make_unique<test::SpawnedProcess>(
+        manager->command,
+        test::SpawnedProcess::Options{manager->environment, false, std::string(), false});
     const std::int64_t deadline = monotonicNs() + timeoutNs;
     bool ready = false;
     while (!ready && monotonicNs() < deadline) {

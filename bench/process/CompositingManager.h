@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ChildProgram.h"
+#include "SpawnedProcess.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,7 @@ private:
     std::string m_name;
     std::string m_version;
     std::string m_commandLine;
-    std::unique_ptr<ChildProgram> m_process;
+    std::unique_ptr<test::SpawnedProcess> m_process;
 };
 
 } // namespace zask::bench

@@ -5,8 +5,8 @@
 // to its first frame in the framebuffer, its CPU use while it idles in the
 // Ready and the Waiting state, and its resident memory.
 
-#include "ChildProgram.h"
 #include "ProcessUsage.h"
+#include "ProgramUnderTest.h"
 
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
@@ -81,6 +81,9 @@ std::string formatMb(long kb)
     return text;
 }
 
+int measureIdle(pid_t pid, const SampleSet &startUpMs, const PixelWatcher &centre,
+                XTestKeyboard &keyboard);
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,42 +108,63 @@ int main(int argc, char *argv[])
 
     // One start, unmeasured, fills the file cache and shows what the window's
     // ground looks like; a cold start after boot is not what a user repeats.
+    // What the screen's centre showed instead of the window.
+    const auto centreSeen = [&] {
+        char seen[64];
+        std::snprintf(seen, sizeof seen, "the screen's centre #%06x", centre.current());
+        return std::string(seen);
+    };
     const std::uint32_t emptyScreen = centre.current();
     std::uint32_t ground = 0;
-    {
-        ChildProgram warmUp(program);
-        if (!centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 20 * Second)) {
-            std::fprintf(stderr, "start-up: the program never drew its window\n");
-            return 1;
+    try {
+        {
+            ProgramUnderTest warmUp(program);
+            warmUp.waitForWindow(
+                [&] {
+                    return centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; },
+                                          20 * Second);
+                },
+                centreSeen);
+            sleepForNs(Second);
+            ground = centre.current();
         }
-        sleepForNs(Second);
-        ground = centre.current();
-    }
-    std::fprintf(stderr, "start-up: window ground at the screen's centre is #%06x\n", ground);
+        std::fprintf(stderr, "start-up: window ground at the screen's centre is #%06x\n", ground);
+        // The window is up once its ground is at the screen's centre.
+        const auto groundDrawn = [&] {
+            return centre.waitFor([&](std::uint32_t rgb) { return rgb == ground; }, 20 * Second);
+        };
 
-    SampleSet startUpMs;
-    for (int start = 0; start < StartCount; ++start) {
+        SampleSet startUpMs;
+        for (int start = 0; start < StartCount; ++start) {
+            centre.waitFor([&](std::uint32_t rgb) { return rgb != ground; }, 5 * Second);
+            const std::int64_t execNs = monotonicNs();
+            ProgramUnderTest zask(program);
+            const std::int64_t drawnNs = *zask.waitForWindow(groundDrawn, centreSeen);
+            startUpMs.add(nsToMs(drawnNs - execNs));
+            std::fprintf(stderr, "start-up %d: %.1f ms\n", start + 1, nsToMs(drawnNs - execNs));
+            sleepForNs(300 * Millisecond);
+        }
+
         centre.waitFor([&](std::uint32_t rgb) { return rgb != ground; }, 5 * Second);
-        const std::int64_t execNs = monotonicNs();
-        ChildProgram zask(program);
-        const std::optional<std::int64_t> drawn =
-            centre.waitFor([&](std::uint32_t rgb) { return rgb == ground; }, 20 * Second);
-        if (drawn) {
-            startUpMs.add(nsToMs(*drawn - execNs));
-            std::fprintf(stderr, "start-up %d: %.1f ms\n", start + 1, nsToMs(*drawn - execNs));
-        }
-        sleepForNs(300 * Millisecond);
-    }
-
-    centre.waitFor([&](std::uint32_t rgb) { return rgb != ground; }, 5 * Second);
-    ChildProgram zask(program);
-    if (!centre.waitFor([&](std::uint32_t rgb) { return rgb == ground; }, 20 * Second)) {
-        std::fprintf(stderr, "idle: the program never drew its window\n");
+        ProgramUnderTest zask(program);
+        zask.waitForWindow(groundDrawn, centreSeen);
+        return measureIdle(zask.pid(), startUpMs, centre, keyboard);
+    } catch (const std::runtime_error &error) {
+        std::fprintf(stderr, "start-up: %s\n", error.what());
         return 1;
     }
+}
+
+namespace {
+
+// Its CPU use in the Ready and the Waiting state and its memory, once it is
+// up, and the rows, the start-up's first.
+int measureIdle(pid_t pid, const SampleSet &startUpMs, const PixelWatcher &centre,
+                XTestKeyboard &keyboard)
+{
     // Past the start-up's own work: fonts, icons, the first layout.
     sleepForNs(2 * Second);
-    const ProcessUsage usage(zask.pid());
+    const ProcessUsage usage(pid);
 
     SampleSet readyPercent;
     const CpuReading readyStart = readCpu(usage);
@@ -196,35 +220,28 @@ int main(int argc, char *argv[])
                  static_cast<long long>(waitingTimeslices));
     const long finalRssKb = usage.statusKb("VmRSS");
     const long peakRssKb = usage.statusKb("VmHWM");
-    zask.end();
 
     ResultRow{"Start-up: exec → first frame in the framebuffer", formatMs(startUpMs.median(), 1),
               formatMaxMs(startUpMs, 1), "< 500 ms",
-              std::to_string(startUpMs.size()) +
-                  " starts of the real zask after one unmeasured "
-                  "one; until the window's ground is at the screen's centre"}
+              std::to_string(startUpMs.size()) + " starts after an unmeasured one"}
         .print();
     ResultRow{"Idle CPU, Ready", formatPercent(readyPercent.median()),
               formatPercent(readyPercent.maximum()) + " (max)", "< 0.5 %",
-              std::to_string(ReadyWindows) +
-                  " windows of 2 s, CPU time of all threads from "
-                  "/proc/PID/task/*/schedstat; utime+stime of /proc/PID/stat over the 10 s: " +
+              std::to_string(ReadyWindows) + " windows of 2 s; utime+stime over the 10 s: " +
                   formatPercent(readyStatPercent) + "; " + formatRate(readyWakeUps)}
         .print();
     ResultRow{"Idle CPU, Waiting", formatPercent(waitingPercent.median()),
               formatPercent(waitingPercent.maximum()) + " (max)", "< 0.5 %",
               std::to_string(WaitingWindows) +
-                  " trials armed by an XTest key, 50–1950 ms "
-                  "after arming, schedstat as above; utime+stime over them: " +
+                  " trials, each 50–1950 ms after arming; utime+stime over them: " +
                   formatPercent(percent(waitingStatNs, waitingWallNs)) + "; " +
                   formatRate(perSecond(waitingTimeslices, waitingWallNs))}
         .print();
     ResultRow{"Resident memory (VmRSS)", formatMb(readyRssKb),
-              formatMb(finalRssKb) + " (after the trials)", "",
-              "/proc/PID/status, Ready after start-up"}
+              formatMb(finalRssKb) + " (after the trials)", "", "Ready after start-up"}
         .print();
-    ResultRow{"Peak resident memory (VmHWM)", formatMb(peakRssKb), "", "",
-              "/proc/PID/status at the end"}
-        .print();
+    ResultRow{"Peak resident memory (VmHWM)", formatMb(peakRssKb), "", "", "at the end"}.print();
     return trialsMissed ? 1 : 0;
 }
+
+} // namespace

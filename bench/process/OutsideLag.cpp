@@ -22,11 +22,11 @@
 // started on the same X server for the run: each frame the program draws
 // reaches the screen only with the compositor's next one.
 
-#include "ChildProgram.h"
 #include "CompositingManager.h"
 #include "OutsideTrials.h"
 #include "PrivateHome.h"
 #include "ProgramExport.h"
+#include "ProgramUnderTest.h"
 #include "ServerStamps.h"
 
 #include "ProgramWindow.h"
@@ -102,10 +102,12 @@ int main(int argc, char *argv[])
         }
     }
 
-    ChildProgram zask(arguments->program.empty() ? ZASK_EXECUTABLE : arguments->program);
-    std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
-    if (!window) {
-        std::fprintf(stderr, "outside lag: the program's window never came up\n");
+    ProgramUnderTest zask(arguments->program.empty() ? ZASK_EXECUTABLE : arguments->program);
+    std::optional<ProgramWindow> window;
+    try {
+        window = zask.waitForXWindow();
+    } catch (const std::runtime_error &error) {
+        std::fprintf(stderr, "outside lag: %s\n", error.what());
         return 1;
     }
     // Its first frames, fonts and glyph caches; a window manager places the
@@ -137,51 +139,32 @@ int main(int argc, char *argv[])
     const std::vector<std::optional<int>> shown =
         ProgramExport::exportAndReadBack(keyboard, window->exportButtonX(), window->exportButtonY(),
                                          zask.pid(), run.trials.size(), "outside lag");
-    zask.end();
+    zask.process().end();
     // Otherwise no time can be matched to its reaction.
     if (shown.size() != run.trials.size())
         return 1;
 
     const OutsideTrials::Result result = trials.evaluate(run, shown);
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
+    OutsideTrials::Rows rows;
+    rows.span = "the server's two stamps";
+    rows.inputMeasure = "  of it, input: XTest press flushed → the press's server stamp" + load;
+    rows.displayMeasure = "  of it, display: the drawing's server stamp → yellow seen" + load;
     if (manager) {
-        // The stamps are whole milliseconds, so their span can fall short of
-        // the true time by less than one; anything more is a time shown too
-        // short.
-        const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
         const std::string under = " (" + manager->name() + (arguments->busyCore ? ")" : ", idle)");
-        ResultRow{"Outside under a compositing window manager" + under +
-                      ": shown − true reaction time" + load,
-                  formatMs(result.shownMinusTrue.median()),
-                  OutsideTrials::spread(result) + ", " + formatMs(result.shownMinusTrue.minimum()) +
-                      " (least shown − true)",
-                  "never shorter than true by more than the stamps' 1 ms",
-                  (tooShort == 0 ? std::string("no trial")
-                                 : std::to_string(tooShort) + " of the counted trials") +
-                      " read shorter than the truth by more than the stamps' 1 ms rounding; " +
-                      OutsideTrials::howTaken(result, arguments->busyCore) +
-                      "; the built zask as "
-                      "its own process under " +
-                      manager->name() +
-                      (manager->version().empty() ? "" : " " + manager->version()) + " (`" +
-                      manager->commandLine() +
-                      "`, started for the run on the same Xvfb, "
-                      "compositing: it held the screen's _NET_WM_CM_S0), a fresh home and no "
-                      "settings of the user's, its times read back from its own export into "
-                      "Calc; the time was the span between the server's two stamps in " +
-                      std::to_string(result.shownIsStampSpan) + " of the counted trials"}
-            .print();
-        OutsideTrials::printServerParts(result, load + " (" + manager->name() + ")");
-        return OutsideTrials::exitCode(run, result, *arguments);
+        rows.measure = "Outside under a compositing window manager" + under +
+                       ": shown − true reaction time" + load;
+        rows.target = "never shorter than true by more than the stamps' 1 ms";
+        rows.rounding = "the stamps'";
+        rows.conditions = manager->name() +
+                          (manager->version().empty() ? "" : " " + manager->version()) + " (`" +
+                          manager->commandLine() + "`), compositing";
+        rows.inputMeasure += " (" + manager->name() + ")";
+        rows.displayMeasure += " (" + manager->name() + ")";
+    } else {
+        rows.measure = "Outside: shown − true reaction time" + load;
+        rows.target = "median within ±0.3 ms, p95 ≤ 1.0 ms";
     }
-    ResultRow{"Outside: shown − true reaction time" + load,
-              formatMs(result.shownMinusTrue.median()), OutsideTrials::spread(result),
-              "median within ±0.3 ms, p95 ≤ 1.0 ms",
-              OutsideTrials::howTaken(result, arguments->busyCore) +
-                  "; the built zask as its own process, its times read back from its own export "
-                  "into Calc; the time was the span between the server's two stamps in " +
-                  std::to_string(result.shownIsStampSpan) + " of the counted trials"}
-        .print();
-    OutsideTrials::printServerParts(result, load);
+    OutsideTrials::printRows(result, rows);
     return OutsideTrials::exitCode(run, result, *arguments);
 }

@@ -157,40 +157,41 @@ OutsideTrials::Result OutsideTrials::evaluate(const Run &run,
     return result;
 }
 
-void OutsideTrials::printServerParts(const Result &result, const std::string &load)
-{
-    ResultRow{"  of it, input: XTest press flushed → the press's server stamp" + load,
-              formatMs(result.inputPart.median()), formatP95AndMaxMs(result.inputPart), "",
-              "the same trials, the press's time stamp as this process hears it beside the "
-              "program, against CLOCK_MONOTONIC before XFlush: the X server's time to take the "
-              "press in, less the millisecond's rounding (0.5 ms on average)"}
-        .print();
-    ResultRow{"  of it, display: the drawing's server stamp → yellow seen" + load,
-              formatMs(result.displayPart.median()), formatP95AndMaxMs(result.displayPart), "",
-              "the same trials, the stamp of the property change queued ahead of the target's "
-              "drawing, heard beside the program, to the watcher's reading: the X server's "
-              "drawing after its stamp, plus the millisecond's rounding (0.5 ms on average)"}
-        .print();
-}
-
-std::string OutsideTrials::spread(const Result &result)
-{
-    return formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
-           formatMs(result.distance.maximum()) + " (max)";
-}
-
-std::string OutsideTrials::howTaken(const Result &result, bool busyCore)
+void OutsideTrials::printRows(const Result &result, const Rows &rows)
 {
     const auto [low, high] = result.shownMinusTrue.medianInterval();
-    return std::to_string(result.shownMinusTrue.size()) + " trials after " +
-           std::to_string(WarmUpTrials) +
-           " warm-up ones; the XTest space bar from this process's connection 150–350 ms after "
-           "the yellow centre pixel was seen in the screen file" +
-           (busyCore ? "; a busy loop in a process of its own, not pinned" : "") + "; " +
-           std::to_string(result.heldOff) +
-           " trials not counted, their watcher held off the processor for over 1 ms before it "
-           "saw the target; the median lies within " +
-           formatMs(low) + " … " + formatMs(high) + " with 95 % confidence (sign test)";
+    std::string spread = formatMs(result.distance.percentile(0.95)) + " (p95 of |shown − true|), " +
+                         formatMs(result.distance.maximum()) + " (max)";
+    std::string counts = std::to_string(result.shownMinusTrue.size()) + " trials after " +
+                         std::to_string(WarmUpTrials) + " warm-up ones, " +
+                         std::to_string(result.heldOff) +
+                         " held off and not counted; the median within " + formatMs(low) + " … " +
+                         formatMs(high) + " with 95 % confidence";
+    if (!rows.rounding.empty()) {
+        // The readings are whole milliseconds, so their span can fall short
+        // of the true time by less than one; anything more is a time shown
+        // too short.
+        spread += ", " + formatMs(result.shownMinusTrue.minimum()) + " (least shown − true)";
+        const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
+        counts = (tooShort == 0 ? std::string("no trial") : std::to_string(tooShort) + " trials") +
+                 " shorter than true by more than " + rows.rounding + " 1 ms; " + counts;
+    }
+    if (!rows.span.empty())
+        counts += "; the time was the span of " + rows.span + " in " +
+                  std::to_string(result.shownIsStampSpan) + " of them";
+    if (!rows.conditions.empty())
+        counts += "; " + rows.conditions;
+    ResultRow{rows.measure, formatMs(result.shownMinusTrue.median()), spread, rows.target, counts}
+        .print();
+    const auto conditions = [](const std::string &these) {
+        return "the same trials" + (these.empty() ? std::string() : "; " + these);
+    };
+    ResultRow{rows.inputMeasure, formatMs(result.inputPart.median()),
+              formatP95AndMaxMs(result.inputPart), "", conditions(rows.inputConditions)}
+        .print();
+    ResultRow{rows.displayMeasure, formatMs(result.displayPart.median()),
+              formatP95AndMaxMs(result.displayPart), "", conditions(rows.displayConditions)}
+        .print();
 }
 
 int OutsideTrials::exitCode(const Run &run, const Result &result, const Arguments &arguments)

@@ -82,12 +82,29 @@ public:
     // The trials against the times shown for them, one for each trial.
     Result evaluate(const Run &run, const std::vector<std::optional<int>> &shownMs) const;
 
-    // The two rows that split a result at the server's stamps.
-    static void printServerParts(const Result &result, const std::string &load);
-    // The p95 and the max of |shown − true|, for a row's spread cell.
-    static std::string spread(const Result &result);
-    // How the trials of every outside row are taken, for its last cell.
-    static std::string howTaken(const Result &result, bool busyCore);
+    // What the rows of one outside result say besides the figures: the
+    // three rows' measures, the first row's target and the conditions each
+    // row was taken under. How they are taken is bench/README.md's, under
+    // the first row's measure.
+    struct Rows
+    {
+        std::string measure;
+        std::string target;
+        // The two readings the shown time is the span of where it is
+        // exactly that ("the server's two stamps"); empty where it always is.
+        std::string span;
+        // The rounding a shown time may fall short of the true one by
+        // ("the stamps'"); where set, the row says the least shown − true
+        // and how many trials fell shorter than that.
+        std::string rounding;
+        std::string conditions;
+        std::string inputMeasure;
+        std::string inputConditions;
+        std::string displayMeasure;
+        std::string displayConditions;
+    };
+    // The result's row, and the two that split it into input and display.
+    static void printRows(const Result &result, const Rows &rows);
     static int exitCode(const Run &run, const Result &result, const Arguments &arguments);
 
     static constexpr int WarmUpTrials = 2;

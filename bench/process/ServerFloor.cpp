@@ -17,8 +17,8 @@
 //
 //   bench_serverfloor <screen file> [trials] [--busy-core]
 
-#include "ChildProgram.h"
 #include "OutsideTrials.h"
+#include "ProgramUnderTest.h"
 #include "ServerStamps.h"
 
 #include "ProgramWindow.h"
@@ -79,11 +79,16 @@ ProgramLook learnProgramLook(const XvfbFramebuffer &screen, XTestKeyboard &keybo
     const PixelWatcher centre(screen, centreX, centreY);
     keyboard.movePointerTo(centreX - PixelWatcher::PointerOffTarget, centreY);
     const std::uint32_t emptyScreen = centre.current();
-    ChildProgram zask(ZASK_EXECUTABLE);
-    const std::optional<ProgramWindow> window = ProgramWindow::waitFor(zask.pid(), 20 * Second);
-    if (!window ||
-        !centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 20 * Second))
-        throw std::runtime_error("the program's window never came up");
+    ProgramUnderTest zask(ZASK_EXECUTABLE);
+    const std::optional<ProgramWindow> window = zask.waitForXWindow();
+    zask.waitForWindow(
+        [&] { return centre.waitFor([&](std::uint32_t rgb) { return rgb != emptyScreen; }, 0); },
+        [&] {
+            char seen[80];
+            std::snprintf(seen, sizeof seen, "the screen's centre still #%06x, as with no window",
+                          centre.current());
+            return std::string(seen);
+        });
     // Past its first frames.
     sleepForNs(Second);
     ProgramLook look;
@@ -120,7 +125,7 @@ ProgramLook learnProgramLook(const XvfbFramebuffer &screen, XTestKeyboard &keybo
     }
     keyboard.press(XK_space);
     keyboard.release(XK_space);
-    zask.end();
+    zask.process().end();
     std::fprintf(stderr,
                  "server floor: the program's window %dx%d at %d,%d, ground #%06x, target %dx%d "
                  "at %d,%d in it\n",
@@ -319,15 +324,11 @@ int main(int argc, char *argv[])
     const OutsideTrials::Result result = trials.evaluate(run, shown);
 
     const std::string load = arguments->busyCore ? ", one core kept busy" : "";
-    ResultRow{"Floor, bare X client: shown − true reaction time" + load,
-              formatMs(result.shownMinusTrue.median()), OutsideTrials::spread(result),
-              "(for scale)",
-              OutsideTrials::howTaken(result, arguments->busyCore) +
-                  "; no Qt and nothing of the program: an Xlib client of its own woken by a "
-                  "timerfd queues the property change and puts the program's target, taken off "
-                  "the screen, through MIT-SHM in one flush, and its shown time is the span of "
-                  "the server's two stamps"}
-        .print();
-    OutsideTrials::printServerParts(result, load);
+    OutsideTrials::Rows rows;
+    rows.measure = "Floor, bare X client: shown − true reaction time" + load;
+    rows.target = "(for scale)";
+    rows.inputMeasure = "  of it, input: XTest press flushed → the press's server stamp" + load;
+    rows.displayMeasure = "  of it, display: the drawing's server stamp → yellow seen" + load;
+    OutsideTrials::printRows(result, rows);
     return OutsideTrials::exitCode(run, result, *arguments);
 }

@@ -17,14 +17,13 @@
 
 #include "MonitorRecorder.h"
 #include "PrivateSoundServer.h"
-#include "ProgramWindow.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 #include "bench/common/MonotonicClock.h"
 #include "bench/common/PixelWatcher.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/SampleSet.h"
-#include "bench/process/ChildProgram.h"
+#include "bench/process/ProgramUnderTest.h"
 
 #include <X11/keysym.h>
 
@@ -39,7 +38,6 @@
 using namespace zask::bench;
 using zask::test::MonitorRecorder;
 using zask::test::PrivateSoundServer;
-using zask::test::ProgramWindow;
 using zask::test::XTestKeyboard;
 using zask::test::XvfbFramebuffer;
 
@@ -107,14 +105,8 @@ void runProgram(const std::string &program, bool withTheme, int count, const Pix
         if (!recorder.waitUntilRecording(10 * Second))
             throw std::runtime_error("the monitor's recording never started");
 
-        ChildProgram zask(program);
-        std::optional<ProgramWindow> window;
-        const std::int64_t deadline = monotonicNs() + 20 * Second;
-        while (!(window = ProgramWindow::find(zask.pid()))) {
-            if (monotonicNs() > deadline)
-                throw std::runtime_error("the program's window never came up");
-            sleepForNs(Millisecond);
-        }
+        ProgramUnderTest zask(program);
+        zask.waitForXWindow();
         sleepForNs(FirstPressAfterWindowNs);
 
         int made = 0;
@@ -148,25 +140,21 @@ void runProgram(const std::string &program, bool withTheme, int count, const Pix
             keyboard.press(XK_space); // the reaction, which ends the trial
             keyboard.release(XK_space);
         }
-        zask.end();
+        zask.process().end();
     }
 }
 
 void printRows(const Heard &heard, const std::string &sound, int runs, int count)
 {
-    const std::string how = "the built zask as its own process with a private PulseAudio "
-                            "server (null sink, monitor read by parec in 2 ms pieces), fresh "
-                            "home; XTest press flushed → arrival of the piece with the first "
-                            "sample above ±16; " +
-                            std::to_string(runs) + " runs of " + std::to_string(count) +
-                            " false starts";
+    const std::string counts =
+        std::to_string(runs) + " runs of " + std::to_string(count) + " false starts";
     ResultRow{"False start heard, " + sound + ": press → first sample, first after start",
               formatMs(heard.first.median()), formatMaxMs(heard.first), "as fast as the later ones",
-              how + "; the first of each run 1 s after its window came up"}
+              counts + "; the first of each run 1 s after its window came up"}
         .print();
     ResultRow{"False start heard, " + sound + ": press → first sample, later ones",
               formatMs(heard.later.median()), formatMaxMs(heard.later), "< 10 ms",
-              how + "; each as soon as the one before had ended, 0.2–1.2 s after arming" +
+              counts + "; each as soon as the one before had ended, 0.2–1.2 s after arming" +
                   (heard.failures ? "; " + std::to_string(heard.failures) + " not heard" : "")}
         .print();
 }

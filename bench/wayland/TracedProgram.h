@@ -3,15 +3,15 @@
 
 #pragma once
 
+#include "TimingAccount.h"
+#include "bench/process/ProgramUnderTest.h"
 #include "bench/process/ServerStamps.h"
-
-#include <sys/types.h>
 
 #include <string>
 
 namespace zask::bench {
 
-// The program under test as a Wayland client of its own, its timing trace
+// The program under test as a Wayland client of its own, its timing account
 // (zask.timing) read off its standard error. Its two ticks of each reaction,
 // on CLOCK_MONOTONIC as the X server's stamps are, stand in for the server's
 // stamps: "drawing" is the start tick the program used, "press" its stop
@@ -23,26 +23,21 @@ public:
     explicit TracedProgram(const std::string &executable);
     ~TracedProgram() override;
 
-    pid_t pid() const { return m_pid; }
+    ProgramUnderTest &program() { return m_program; }
+    pid_t pid() const { return m_program.pid(); }
     // The last reaction's ticks since the call before, waiting up to 100 ms
     // for one to come.
     Heard take() override;
-    // The press clock and presentation lines the program wrote.
-    const std::string &account() const { return m_account; }
-    // How many of the targets' reports the program took, and refused.
-    int targetReportsTaken() const { return m_targetReportsTaken; }
-    int targetReportsRefused() const { return m_targetReportsRefused; }
+    // The account's lines the program wrote so far.
+    const test::TimingAccount &account() const { return m_account; }
     void end();
 
 private:
     void readLines(int timeoutMs, Heard &heard);
 
-    pid_t m_pid = -1;
-    int m_trace = -1;
+    ProgramUnderTest m_program;
     std::string m_partial;
-    std::string m_account;
-    int m_targetReportsTaken = 0;
-    int m_targetReportsRefused = 0;
+    test::TimingAccount m_account;
 };
 
 } // namespace zask::bench

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,47 +152,25 @@ struct Nested
     // The program takes its report of the target's frame, so the shown
     // time is to be the true one.
     bool reportTaken = false;
+    // As the compositor tells it, or empty.
+    std::string version;
 };
 
 std::optional<Nested> nestedCompositor()
 {
     const char *name = std::getenv("ZASK_COMPOSITOR");
     const std::string compositor = name ? name : "";
+    const char *told = std::getenv("ZASK_COMPOSITOR_VERSION");
+    const std::string version = told ? told : "";
     if (compositor == "weston" || compositor == "mutter" || compositor == "sway")
-        return Nested{compositor, false};
+        return Nested{compositor, false, version};
     if (compositor != "kwin")
         return std::nullopt;
     // KWin's Wayland server has the presentation protocol from KWin 6 on.
-    const char *version = std::getenv("ZASK_COMPOSITOR_VERSION");
-    const int major = version ? std::atoi(version) : 0;
+    const int major = std::atoi(version.c_str());
     if (major <= 0)
-        return Nested{"KWin", false};
-    return Nested{"KWin " + std::to_string(major), major >= 6};
-}
-
-// The clock the program found its presses stamped on, from its account.
-std::string pressClockOf(const std::string &account)
-{
-    const std::string line = zask::outside::PressClockLine;
-    const std::string mark = zask::outside::TimingLinePrefix + line.substr(0, line.find("%s"));
-    const std::size_t at = account.find(mark);
-    if (at == std::string::npos)
-        return "unknown";
-    const std::size_t from = at + mark.size();
-    return account.substr(from, account.find('\n', from) - from);
-}
-
-// Polls `found` every 10 ms until it gives something or `timeoutNs` passes.
-template <typename Found> auto pollFor(Found found, std::int64_t timeoutNs) -> decltype(found())
-{
-    const std::int64_t deadline = monotonicNs() + timeoutNs;
-    for (;;) {
-        if (auto result = found())
-            return result;
-        if (monotonicNs() > deadline)
-            return {};
-        sleepForNs(10 * Millisecond);
-    }
+        return Nested{"KWin", false, version};
+    return Nested{"KWin " + std::to_string(major), major >= 6, version};
 }
 
 } // namespace
@@ -237,26 +216,34 @@ int main(int argc, char *argv[])
             return std::nullopt;
         return ground;
     };
-    if (!pollFor(groundNow, 20 * Second)) {
-        std::fprintf(stderr, "%s: the program's window never came up\n", name);
-        return 1;
-    }
-    // Its first frames, fonts and glyph caches.
-    sleepForNs(Second);
-    const std::optional<Box> ground = groundNow();
-    if (!ground) {
-        std::fprintf(stderr, "%s: the program's window went\n", name);
-        return 1;
-    }
-
-    // One reaction by hand first, to find the target's centre; it is the
-    // first time the export writes.
-    keyboard.press(XK_space);
-    keyboard.release(XK_space);
-    const std::optional<Box> target =
-        pollFor([&] { return yellowIn(screen, *ground); }, 8 * Second);
-    if (!target) {
-        std::fprintf(stderr, "%s: the target never came up\n", name);
+    const auto desktopSeen = [&] {
+        const Box changed = changedSince(screen, desktop, pointerX, pointerY);
+        return changed.width() <= 0
+                   ? std::string("the compositor's bare desktop unchanged")
+                   : "the desktop changed in " + std::to_string(changed.width()) + "x" +
+                         std::to_string(changed.height()) + " at " + std::to_string(changed.left) +
+                         "," + std::to_string(changed.top);
+    };
+    std::optional<Box> ground;
+    std::optional<Box> target;
+    try {
+        zask.program().waitForWindow(groundNow, desktopSeen);
+        // Its first frames, fonts and glyph caches.
+        sleepForNs(Second);
+        ground = groundNow();
+        if (!ground) {
+            std::fprintf(stderr, "%s: the program's window went\n", name);
+            return 1;
+        }
+        // One reaction by hand first, to find the target's centre; it is the
+        // first time the export writes.
+        keyboard.press(XK_space);
+        keyboard.release(XK_space);
+        target = zask.program().waitForWindow([&] { return yellowIn(screen, *ground); },
+                                              [] { return std::string("no target in its ground"); },
+                                              8 * Second);
+    } catch (const std::runtime_error &error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
         return 1;
     }
     sleepForNs(300 * Millisecond);
@@ -281,62 +268,47 @@ int main(int argc, char *argv[])
         ground->top - zask::outside::BandHeight + zask::outside::ExportButtonY, zask.pid(),
         run.trials.size() + 1, name);
     zask.end();
-    std::fputs(zask.account().c_str(), stderr);
+    const zask::test::TimingAccount &account = zask.account();
+    std::fputs(account.text().c_str(), stderr);
     // Otherwise no time can be matched to its reaction.
     if (shown.size() != run.trials.size() + 1)
         return 1;
     shown.erase(shown.begin());
 
     const OutsideTrials::Result result = trials.evaluate(run, shown);
-    // A tick is a whole millisecond, so the span of two can fall short of
-    // the true time by less than one; anything more is a time shown too
-    // short.
-    const std::size_t tooShort = result.shownMinusTrue.countBelow(-1.0);
     const std::string &label = nested->label;
-    const std::string pressClock = pressClockOf(zask.account());
-    const int targets = zask.targetReportsTaken() + zask.targetReportsRefused();
+    const auto pressClocks = account.linesOf(zask::outside::PressClockLine);
+    const std::string pressClock = pressClocks.empty() ? "unknown" : pressClocks.front().front();
+    const std::size_t taken = account.linesOf(zask::outside::TargetPresentationTakenLine).size();
+    const std::size_t refused =
+        account.linesOf(zask::outside::TargetPresentationRefusedLine).size();
+    const std::string reported =
+        std::to_string(taken + refused) + " targets reported, " + std::to_string(taken) + " taken";
     std::string startTick;
-    if (zask.account().find(zask::outside::PresentationNotOfferedLine) != std::string::npos)
+    if (account.has(zask::outside::PresentationNotOfferedLine))
         startTick = "read before drawing; " + label + " offers no report of the frame";
-    else if (zask.targetReportsTaken() > 0)
-        startTick = "the onset in " + label + "'s report of the target's frame, taken for " +
-                    std::to_string(zask.targetReportsTaken()) + " of the " +
-                    std::to_string(targets) + " targets reported";
+    else if (taken > 0)
+        startTick = "the onset in " + label + "'s report of the target's frame; " + reported;
     else
-        startTick = "read before drawing; " + label + "'s nested report refused for " +
-                    std::to_string(zask.targetReportsRefused()) + " of the " +
-                    std::to_string(targets) + " targets reported";
-    ResultRow{"Outside on Wayland (" + label + " nested, idle): shown − true reaction time",
-              formatMs(result.shownMinusTrue.median()),
-              OutsideTrials::spread(result) + ", " + formatMs(result.shownMinusTrue.minimum()) +
-                  " (least shown − true)",
-              std::string(nested->reportTaken ? "median within ±1 ms, p95 ≤ 2 ms, " : "") +
-                  "never shorter than true by more than the tick's 1 ms",
-              (tooShort == 0 ? std::string("no trial")
-                             : std::to_string(tooShort) + " of the counted trials") +
-                  " read shorter than the truth by more than the tick's 1 ms rounding; " +
-                  OutsideTrials::howTaken(result, false) +
-                  "; the built zask as a Wayland client of " + label +
-                  " on its X11 backend, the keys through XTest into " + label +
-                  "'s window, its times read back from its own export into Calc; the time was the "
-                  "span of the program's own two ticks in " +
-                  std::to_string(result.shownIsStampSpan) + " of the counted trials"}
-        .print();
-    ResultRow{
-        "  of it, input: XTest press flushed → the program's stop tick (" + label + " nested)",
-        formatMs(result.inputPart.median()), formatP95AndMaxMs(result.inputPart), "",
-        "the same trials, the stop tick from the program's timing trace (the press's " +
-            pressClock + " stamp from " + label + (pressClock == "monotonic" ? "" : ", converted") +
-            ") against CLOCK_MONOTONIC before XFlush, less the millisecond's rounding (0.5 "
-            "ms on average)"}
-        .print();
-    ResultRow{"  of it, display: the program's start tick → yellow seen (" + label + " nested)",
-              formatMs(result.displayPart.median()), formatP95AndMaxMs(result.displayPart), "",
-              "the same trials, the start tick from the program's timing trace (" + startTick +
-                  ") to the watcher's reading: " +
-                  (zask.targetReportsTaken() > 0 ? "the light after the report's onset"
-                                                 : "the compositor's frame after the commit") +
-                  ", plus the millisecond's rounding"}
-        .print();
+        startTick = "read before drawing; " + label + "'s nested report refused; " + reported;
+    OutsideTrials::Rows rows;
+    rows.measure = "Outside on Wayland (" + label + " nested, idle): shown − true reaction time";
+    rows.target = std::string(nested->reportTaken ? "median within ±1 ms, p95 ≤ 2 ms, " : "") +
+                  "never shorter than true by more than the tick's 1 ms";
+    rows.span = "the program's own two ticks";
+    rows.rounding = "the tick's";
+    // KWin's label names its major version already.
+    const std::string compositor =
+        nested->reportTaken || label.rfind("KWin", 0) == 0 ? "KWin" : label;
+    rows.conditions =
+        compositor + (nested->version.empty() ? "" : " " + nested->version) + " on its X11 backend";
+    rows.inputMeasure =
+        "  of it, input: XTest press flushed → the program's stop tick (" + label + " nested)";
+    rows.inputConditions = "the press's " + pressClock + " stamp from " + label +
+                           (pressClock == "monotonic" ? "" : ", converted");
+    rows.displayMeasure =
+        "  of it, display: the program's start tick → yellow seen (" + label + " nested)";
+    rows.displayConditions = "the start tick " + startTick;
+    OutsideTrials::printRows(result, rows);
     return OutsideTrials::exitCode(run, result, *arguments);
 }

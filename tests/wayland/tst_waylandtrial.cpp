@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zask maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "TimingAccount.h"
 #include "XTestKeyboard.h"
 #include "XvfbFramebuffer.h"
 
@@ -175,23 +176,15 @@ std::optional<bool> offersPresentation()
 // its conversions printed.
 QList<QStringList> linesOf(const QString &account, const char *format)
 {
-    const QString text = QLatin1String(format);
-    QString pattern = QRegularExpression::escape(QLatin1String(outside::TimingLinePrefix));
-    qsizetype literal = 0;
-    for (qsizetype i = text.indexOf(u'%'); i >= 0 && i + 1 < text.size();
-         i = text.indexOf(u'%', literal)) {
-        pattern += QRegularExpression::escape(text.mid(literal, i - literal));
-        const QChar conversion = text[i + 1];
-        pattern += conversion == u's'   ? QStringLiteral("(.*)")
-                   : conversion == u'x' ? QStringLiteral("([0-9a-f]+)")
-                                        : QStringLiteral("([0-9]+)");
-        literal = i + 2;
-    }
-    pattern += QRegularExpression::escape(text.mid(literal));
-    const QRegularExpression line(u'^' + pattern + u'$', QRegularExpression::MultilineOption);
+    TimingAccount reader;
+    reader.addText(account.toStdString());
     QList<QStringList> found;
-    for (const QRegularExpressionMatch &match : line.globalMatch(account))
-        found << match.capturedTexts().mid(1);
+    for (const std::vector<std::string> &values : reader.linesOf(format)) {
+        QStringList line;
+        for (const std::string &value : values)
+            line << QString::fromStdString(value);
+        found << line;
+    }
     return found;
 }
 

@@ -43,12 +43,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display number itself and tells it on a pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp \
-    3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! read -r -t 20 display_number <"$work/display"; then
+# shellcheck source=scripts/private-xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private-xvfb.sh"
+if ! start_private_xvfb "$work" "$work/xvfb.log" -fbdir "$work"; then
     echo "with-compositor: Xvfb did not start:" >&2
     cat "$work/xvfb.log" >&2
     exit 1

@@ -6,6 +6,7 @@
 //
 //   outside_contract export-button    a point on the export button, "<x> <y>"
 //                                     from the window's top left
+//   outside_contract window-title     the window's title
 #include "outside/OutsideContract.h"
 
 #include <cstdio>
@@ -17,6 +18,10 @@ int main(int argc, char *argv[])
         std::printf("%d %d\n", zask::outside::ExportButtonX, zask::outside::ExportButtonY);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s export-button\n", argv[0]);
+    if (argc == 2 && std::strcmp(argv[1], "window-title") == 0) {
+        std::printf("%s\n", zask::outside::WindowTitle);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s export-button|window-title\n", argv[0]);
     return 2;
 }

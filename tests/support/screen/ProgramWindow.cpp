@@ -6,9 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace zask::test {
 
@@ -94,19 +92,6 @@ std::optional<ProgramWindow> ProgramWindow::find(pid_t pid)
 {
     Display *display = openDisplay();
     const std::optional<ProgramWindow> found = findWindowOf(display, pid);
-    XCloseDisplay(display);
-    return found;
-}
-
-std::optional<ProgramWindow> ProgramWindow::waitFor(pid_t pid, std::int64_t timeoutNs)
-{
-    Display *display = openDisplay();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(timeoutNs);
-    std::optional<ProgramWindow> found = findWindowOf(display, pid);
-    while (!found && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        found = findWindowOf(display, pid);
-    }
     XCloseDisplay(display);
     return found;
 }

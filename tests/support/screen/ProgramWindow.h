@@ -7,7 +7,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <optional>
 
 namespace zask::test {
@@ -30,8 +29,6 @@ struct ProgramWindow
     // std::runtime_error without a display. Tool tips and boxes are
     // override-redirect windows of the same process and never found.
     static std::optional<ProgramWindow> find(pid_t pid);
-    // The same, waiting for the window up to `timeoutNs`.
-    static std::optional<ProgramWindow> waitFor(pid_t pid, std::int64_t timeoutNs);
 
     // A point on the export button, the toolbar's first, at the window's
     // top left, in the band over the client area.

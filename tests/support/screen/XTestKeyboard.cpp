@@ -3,7 +3,7 @@
 
 #include "XTestKeyboard.h"
 
-#include "bench/common/MonotonicClock.h"
+#include "platform/MonotonicClock.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -11,8 +11,6 @@
 #include <stdexcept>
 
 namespace zask::test {
-
-using bench::monotonicNs;
 
 namespace {
 

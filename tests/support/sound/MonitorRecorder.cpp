@@ -5,6 +5,7 @@
 
 #include "PrivateSoundServer.h"
 #include "SpawnedProcess.h"
+#include "platform/MonotonicClock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,13 +19,6 @@
 namespace zask::test {
 
 namespace {
-
-std::int64_t monotonicNs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // CLOCK_MONOTONIC as the deadline of a wait on std::condition_variable,
 // whose steady clock is that same clock on Linux.
@@ -43,7 +37,7 @@ MonitorRecorder::MonitorRecorder(const PrivateSoundServer &server)
                                  std::string("--device=") + PrivateSoundServer::Monitor,
                                  "--format=s16le", "--rate=" + std::to_string(Rate), "--channels=1",
                                  "--latency-msec=" + std::to_string(PieceMs), "--raw"},
-        SpawnedProcess::Options{environment, true, std::string()});
+        SpawnedProcess::Options{environment, true, "/dev/null"});
     m_reader = std::thread([this] { readRecording(); });
 }
 

@@ -4,6 +4,7 @@
 #include "PrivateSoundServer.h"
 
 #include "SpawnedProcess.h"
+#include "platform/MonotonicClock.h"
 
 #include <cerrno>
 #include <csignal>
@@ -25,9 +26,7 @@ namespace {
 
 std::int64_t monotonicMs()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return monotonicNs() / 1'000'000;
 }
 
 void makeFolder(const std::string &path)

@@ -60,31 +60,44 @@ SpawnedProcess::SpawnedProcess(const std::vector<std::string> &arguments, const 
     std::vector<char *> argv = pointersTo(argumentStrings);
     std::vector<char *> envp = pointersTo(environment);
 
-    int pipeEnds[2] = {-1, -1};
-    if (options.readOutput && ::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    int outputEnds[2] = {-1, -1};
+    int errorEnds[2] = {-1, -1};
+    if ((options.readOutput && ::pipe2(outputEnds, O_CLOEXEC) != 0) ||
+        (options.readErrorOutput && ::pipe2(errorEnds, O_CLOEXEC) != 0)) {
+        for (int end : {outputEnds[0], outputEnds[1], errorEnds[0], errorEnds[1]}) {
+            if (end >= 0)
+                ::close(end);
+        }
         throw std::runtime_error("cannot make a pipe for " + arguments.front());
-    const std::string log = options.logFile.empty() ? "/dev/null" : options.logFile;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (options.readErrorOutput)
+        posix_spawn_file_actions_adddup2(&actions, errorEnds[1], STDERR_FILENO);
+    else if (!options.logFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.logFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (options.readOutput)
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
     else
         posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     const int failed = ::posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (options.readOutput) {
-        ::close(pipeEnds[1]);
-        m_output = pipeEnds[0];
+    for (int writeEnd : {outputEnds[1], errorEnds[1]}) {
+        if (writeEnd >= 0)
+            ::close(writeEnd);
     }
+    m_output = outputEnds[0];
+    m_errorOutput = errorEnds[0];
     if (failed) {
         m_pid = -1;
-        if (m_output >= 0)
-            ::close(m_output);
-        m_output = -1;
+        for (int *readEnd : {&m_output, &m_errorOutput}) {
+            if (*readEnd >= 0)
+                ::close(*readEnd);
+            *readEnd = -1;
+        }
         throw std::runtime_error("cannot start " + arguments.front() + ": " +
                                  std::strerror(failed));
     }
@@ -93,8 +106,10 @@ SpawnedProcess::SpawnedProcess(const std::vector<std::string> &arguments, const 
 SpawnedProcess::~SpawnedProcess()
 {
     end();
-    if (m_output >= 0)
-        ::close(m_output);
+    for (int readEnd : {m_output, m_errorOutput}) {
+        if (readEnd >= 0)
+            ::close(readEnd);
+    }
 }
 
 bool SpawnedProcess::isRunning()
@@ -105,6 +120,12 @@ bool SpawnedProcess::isRunning()
         return true;
     m_pid = -1;
     return false;
+}
+
+void SpawnedProcess::askToEnd()
+{
+    if (isRunning())
+        ::kill(m_pid, SIGTERM);
 }
 
 int SpawnedProcess::end()
@@ -135,7 +156,7 @@ int SpawnedProcess::wait()
 std::string SpawnedProcess::readAll(const std::vector<std::string> &arguments,
                                     const std::vector<std::string> &environment)
 {
-    SpawnedProcess process(arguments, Options{environment, true, std::string()});
+    SpawnedProcess process(arguments, Options{environment, true, "/dev/null"});
     std::string text;
     char buffer[4096];
     for (;;) {
