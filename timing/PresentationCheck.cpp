@@ -119,18 +119,21 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
                                                            const FramePresentation *report)
 {
     // Number 0 is a request not made.
-    const bool target = !nextCommit && request != 0 && request == m_targetCommit;
-    const bool standIn =
-        nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded;
-    if (!target && !standIn)
-        return std::nullopt;
-    if (!report) {
-        qCDebug(lcTiming, "presentation of the %s: discarded",
-                target ? "target" : "commit after the target");
-        m_targetCommitSuperseded = target;
+    if (nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded) {
+        qCDebug(lcTiming,
+                "presentation of the commit after the discarded target: %s, not taken "
+                "for the target's, a commit of Qt's may have come between",
+                report ? "presented" : "discarded");
+        m_targetCommitSuperseded = false;
         return std::nullopt;
     }
-    m_targetCommitSuperseded = false;
+    if (nextCommit || request == 0 || request != m_targetCommit)
+        return std::nullopt;
+    if (!report) {
+        qCDebug(lcTiming, "presentation of the target: discarded");
+        m_targetCommitSuperseded = true;
+        return std::nullopt;
+    }
     return targetOnset(*report, m_readBeforeDrawing);
 }
 

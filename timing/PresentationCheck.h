@@ -59,9 +59,11 @@ public:
     // given tick.
     void targetRequested(quint64 targetCommit, quint64 nextCommit, quint32 readBeforeDrawing);
     // A report of one of those commits, `nullptr` where it was discarded;
-    // the onset where it speaks for the shown target and is vouched for.
-    // The next commit speaks for it only where the target's own was
-    // superseded unseen: then the target first turned to light with it.
+    // the onset where it is the target's own and is vouched for. The next
+    // commit's never stands in for a discarded target's: Qt commits the
+    // surface on its own too (a configure applied, a buffer waited for),
+    // and nothing on its connection tells whether one of its commits came
+    // between and was the first to show the target.
     std::optional<quint32> takeTargetReport(bool nextCommit, quint64 request,
                                             const FramePresentation *report);
 

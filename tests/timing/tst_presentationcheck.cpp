@@ -455,8 +455,8 @@ private Q_SLOTS:
         QCOMPARE(check.targetOnset(target, 9990).has_value(), taken);
     }
 
-    // The target's own commit speaks for it; the next one only where the
-    // target's was superseded unseen (discarded).
+    // The target's own commit speaks for it; the next one never, not even
+    // where the target's was superseded unseen (discarded).
     void targetReportOrTheNextCommitsStandsIn_data()
     {
         QTest::addColumn<QString>("target");
@@ -469,9 +469,9 @@ private Q_SLOTS:
         QTest::newRow("target presented, not vouched: none, the next is no stand-in")
             << "unvouched"
             << "vouched" << false << "none";
-        QTest::newRow("target discarded, next presented: the next's onset")
+        QTest::newRow("target discarded, next presented: none, a commit may have come between")
             << "discarded"
-            << "vouched" << false << "next";
+            << "vouched" << false << "none";
         QTest::newRow("target discarded, next not vouched: none") << "discarded"
                                                                   << "unvouched" << false << "none";
         QTest::newRow("target discarded, next discarded: none") << "discarded"
