@@ -38,15 +38,36 @@ wl_display *applicationDisplay()
 #endif
 }
 
+// The window's surface, once it has one.
+wl_surface *windowSurface(QWidget &widget)
+{
+    QWindow *window = widget.windowHandle();
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return window && native ? static_cast<wl_surface *>(native->nativeResourceForWindow(
+                                  QByteArrayLiteral("surface"), window))
+                            : nullptr;
+}
+
 } // namespace
 
-WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
+WaylandPresentation::WaylandPresentation(QWidget &window)
+    : m_surface([&window] { return windowSurface(window); }), m_clocks(m_systemClocks)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    wl_display *display = applicationDisplay();
-    if (!display)
-        return;
+    if (wl_display *display = applicationDisplay())
+        setUp(display);
+}
+
+WaylandPresentation::WaylandPresentation(wl_display *display, std::function<wl_surface *()> surface,
+                                         SystemClocks &clocks)
+    : m_surface(std::move(surface)), m_clocks(clocks)
+{
+    setUp(display);
+}
+
+void WaylandPresentation::setUp(wl_display *display)
+{
     m_display = display;
     m_queue = wl_display_create_queue(display);
     m_displayOnQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
@@ -107,11 +128,7 @@ quint64 WaylandPresentation::request(Frame frame)
 {
     if (!m_reader.joinable())
         return 0;
-    QWindow *window = m_window.windowHandle();
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    auto *surface = window && native ? static_cast<wl_surface *>(native->nativeResourceForWindow(
-                                           QByteArrayLiteral("surface"), window))
-                                     : nullptr;
+    wl_surface *surface = m_surface();
     if (!surface)
         return 0;
     static const wp_presentation_feedback_listener listener = {&WaylandPresentation::onSyncOutput,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,6 +21,7 @@ struct wl_display;
 struct wl_event_queue;
 struct wl_output;
 struct wl_registry;
+struct wl_surface;
 struct wp_presentation;
 struct wp_presentation_feedback;
 
@@ -50,7 +52,13 @@ public:
         AfterTarget
     };
 
+    // On Qt's connection, for the window's surface, on the system's clocks.
     explicit WaylandPresentation(QWidget &window);
+    // On a connection of the caller's, for the surface `surface` gives at
+    // each request, with `clocks` read as each report comes in; they must
+    // outlive this.
+    WaylandPresentation(wl_display *display, std::function<wl_surface *()> surface,
+                        SystemClocks &clocks);
     ~WaylandPresentation() override;
 
     // The clock the compositor reports on, where it offers reports at all.
@@ -74,6 +82,7 @@ private:
         wp_presentation_feedback *feedback;
     };
 
+    void setUp(wl_display *display);
     void readReports();
     void finish(Pending *pending);
 
@@ -89,7 +98,9 @@ private:
                             uint32_t sequenceHigh, uint32_t sequenceLow, uint32_t flags);
     static void onDiscarded(void *data, wp_presentation_feedback *feedback);
 
-    QWidget &m_window;
+    std::function<wl_surface *()> m_surface;
+    PosixSystemClocks m_systemClocks;
+    SystemClocks &m_clocks;
     wl_display *m_display = nullptr;
     wl_event_queue *m_queue = nullptr;
     // Qt's display, its requests' replies sent to our queue.
@@ -97,7 +108,6 @@ private:
     wp_presentation *m_presentation = nullptr;
     std::optional<quint32> m_clockId;
     std::optional<SystemClock> m_clock;
-    PosixSystemClocks m_clocks;
     int m_wakeFd = -1;
     std::thread m_reader;
     std::mutex m_pendingMutex;
