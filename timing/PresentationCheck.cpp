@@ -25,6 +25,16 @@ const char *PresentationCheck::doubtOf(const FramePresentation &frame)
     return nullptr;
 }
 
+QString PresentationCheck::doubtOfOutput(const FramePresentation &frame)
+{
+    if (frame.outputs > 1)
+        return QStringLiteral("the window may be on more than one of %1 outputs")
+            .arg(frame.outputs);
+    if (frame.outputs == 0 || frame.output == 0)
+        return QStringLiteral("on no output known");
+    return QString();
+}
+
 void PresentationCheck::takeEarlierFrame(const FramePresentation &frame)
 {
     if (doubtOf(frame))
@@ -38,6 +48,8 @@ QString PresentationCheck::doubtAgainstEarlier(const FramePresentation &frame, Q
     if (!m_earlier || m_earlier->clockId != frame.clockId ||
         m_earlier->refreshNs != frame.refreshNs)
         return QStringLiteral("no earlier frame to hold it against");
+    if (m_earlier->output != frame.output || !doubtOfOutput(*m_earlier).isEmpty())
+        return QStringLiteral("the earlier frame not on the same one output");
     if (frame.sequence == 0 && m_earlier->sequence == 0)
         return doubtWithoutCount(frame, holds);
     if (frame.sequence <= m_earlier->sequence)
@@ -90,6 +102,8 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
 {
     QString holds;
     QString doubt = QString::fromLatin1(doubtOf(frame));
+    if (doubt.isEmpty())
+        doubt = doubtOfOutput(frame);
     if (doubt.isEmpty())
         doubt = doubtAgainstEarlier(frame, holds);
     // Floored: the moment is never placed after the light.

@@ -19,6 +19,10 @@ namespace zask {
 // pixels either way; only the hardware's word is taken:
 // - vsync, hardware clock and hardware completion all flagged;
 // - the report came in promptly after the time it names;
+// - the compositor had one output, so the window was on that one alone,
+//   and the earlier frame's report came from the same one: a window across
+//   two outputs, or mirrored to a second, may light up on the other a
+//   refresh earlier than the report says;
 // - against the vouched report of an earlier frame of ours, the times and
 //   the retrace counts agree with the announced refresh period;
 // - where the compositor keeps no retrace count (KWin, on every backend),
@@ -69,6 +73,7 @@ public:
 
 private:
     static const char *doubtOf(const FramePresentation &frame);
+    static QString doubtOfOutput(const FramePresentation &frame);
     // Why the frame does not hold against the earlier one, empty where it
     // does; `holds` says how, where it takes more than a retrace count.
     QString doubtAgainstEarlier(const FramePresentation &frame, QString &holds) const;

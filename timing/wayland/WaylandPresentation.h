@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -33,6 +34,9 @@ namespace zask {
 // the connection on a thread of its own; the reports come in on an event
 // queue and a reading thread of ours, the clocks are read there as each one
 // arrives, and the report is handed to the window's thread.
+//
+// Each report says which of the compositor's outputs its frame was on, and
+// how many outputs there were as it came: the window may be on any of them.
 //
 // Where the window is not on Wayland, or the compositor does not offer the
 // protocol (KWin 5.27), nothing is asked and nothing comes.
@@ -80,6 +84,9 @@ private:
         Frame frame;
         quint64 request;
         wp_presentation_feedback *feedback;
+        // The compositor's name of the output the frame was synchronized
+        // to, 0 until the report names one of ours.
+        uint32_t syncOutput = 0;
     };
 
     void setUp(wl_display *display);
@@ -105,9 +112,15 @@ private:
     wl_event_queue *m_queue = nullptr;
     // Qt's display, its requests' replies sent to our queue.
     wl_display *m_displayOnQueue = nullptr;
+    // Kept on our queue: outputs come and go.
+    wl_registry *m_registry = nullptr;
     wp_presentation *m_presentation = nullptr;
     std::optional<quint32> m_clockId;
     std::optional<SystemClock> m_clock;
+    // The compositor's outputs, bound on our queue so that reports name
+    // them to us, with the compositor's names; touched on the reading
+    // thread once it runs.
+    std::map<wl_output *, uint32_t> m_outputs;
     int m_wakeFd = -1;
     std::thread m_reader;
     std::mutex m_pendingMutex;

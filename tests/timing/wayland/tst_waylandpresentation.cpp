@@ -108,6 +108,76 @@ private Q_SLOTS:
             QVERIFY2(qint32(12500u - *onset) >= 0, qPrintable(QString::number(*onset)));
     }
 
+    // Each report says how many outputs the compositor had and which one
+    // its frame was on: the one it names, whatever Qt bound of them too,
+    // else the only one there was (KWin names none). A window that may be
+    // on more than one is not held to the report's.
+    void reportSaysItsOutput_data()
+    {
+        QTest::addColumn<int>("outputs");
+        QTest::addColumn<int>("earlierOutput");
+        QTest::addColumn<int>("targetOutput");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("log");
+
+        const QString refused = QStringLiteral("presentation of the target: flags 0x7, refused: ");
+        const QString taken = QStringLiteral(
+            "presentation of the target: flags 0x7, taken: on the earlier frame's retrace count");
+        const QString twoOutputs = refused + "the window may be on more than one of 2 outputs";
+        QTest::newRow("one output, both frames on it") << 1 << 0 << 0 << true << taken;
+        QTest::newRow("one output, named by neither report, as KWin sends them")
+            << 1 << -1 << -1 << true << taken;
+        QTest::newRow("two outputs, both frames on the first")
+            << 2 << 0 << 0 << false << twoOutputs;
+        QTest::newRow("two outputs, the frames on each") << 2 << 1 << 0 << false << twoOutputs;
+        QTest::newRow("two outputs, named by neither report")
+            << 2 << -1 << -1 << false << twoOutputs;
+    }
+
+    void reportSaysItsOutput()
+    {
+        QFETCH(int, outputs);
+        QFETCH(int, earlierOutput);
+        QFETCH(int, targetOutput);
+        QFETCH(bool, taken);
+        QFETCH(QString, log);
+
+        FakePresentationCompositor compositor(1, outputs);
+        FakeSystemClocks clocks;
+        WaylandPresentation presentation(
+            compositor.display(), [&compositor] { return compositor.surface(); }, clocks);
+        QSignalSpy presented(&presentation, &WaylandPresentation::presented);
+        const qint64 lightNs = 12500 * Ms + 400000;
+        const auto flipReported = [&](Frame frame, qint64 atNs, quint64 sequence, int output) {
+            clocks.monotonicNs = atNs + 1500000;
+            presentation.request(frame);
+            FakePresentationCompositor::Report report;
+            report.presentedNs = atNs;
+            report.sequence = sequence;
+            report.syncOutput = output;
+            return compositor.present(report);
+        };
+        QVERIFY(flipReported(Frame::Earlier, lightNs - 150LL * Refresh, 1000, earlierOutput));
+        QVERIFY(presented.wait(5000));
+        QVERIFY(flipReported(Frame::Target, lightNs, 1150, targetOutput));
+        QTRY_COMPARE(presented.size(), 2);
+        const FramePresentation earlier = reportOf(presented, 0);
+        const FramePresentation target = reportOf(presented, 1);
+
+        QCOMPARE(target.outputs, quint32(outputs));
+        QCOMPARE(target.output != 0, outputs == 1 || targetOutput >= 0);
+        if (earlierOutput >= 0 && targetOutput >= 0)
+            QCOMPARE(target.output == earlier.output, targetOutput == earlierOutput);
+        QLoggingCategory::setFilterRules(QLatin1String(zask::outside::TimingRule));
+        const auto logOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        PresentationCheck check;
+        check.takeEarlierFrame(earlier);
+        check.targetRequested(2, 3, 12490);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        const std::optional<quint32> onset = check.takeTargetReport(false, 2, &target);
+        QCOMPARE(onset, taken ? std::optional<quint32>(12500) : std::nullopt);
+    }
+
     // Once the request is handed to the reading thread, its report may come
     // and its record be freed before the request's number is returned. The
     // account's line comes in just that gap: there the window's thread
