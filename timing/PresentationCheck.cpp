@@ -134,10 +134,7 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
 {
     // Number 0 is a request not made.
     if (nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded) {
-        qCDebug(lcTiming,
-                "presentation of the commit after the discarded target: %s, not taken "
-                "for the target's, a commit of Qt's may have come between",
-                report ? "presented" : "discarded");
+        qCDebug(lcTiming, outside::StandInRefusedLine, report ? "presented" : "discarded");
         m_targetCommitSuperseded = false;
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
+#include "outside/OutsideContract.h"
 #include "timing/PresentationCheck.h"
 
 #include <QLoggingCategory>
@@ -620,8 +621,7 @@ private Q_SLOTS:
             << refused + "the earlier frame not on the same one output";
         QTest::newRow("target discarded, the next commit presented")
             << "stand-in" << 250
-            << "presentation of the commit after the discarded target: presented, not taken for "
-               "the target's, a commit of Qt's may have come between";
+            << QString::asprintf(zask::outside::StandInRefusedLine, "presented");
     }
 
     void doubtfulReportLeavesTheTickReadBeforeDrawing()
