@@ -51,8 +51,9 @@ public:
         Earlier,
         // The commit that draws the target.
         Target,
-        // The commit after it, which shows the target first where it
-        // superseded the target's own before that turned to light.
+        // The commit after it. Where the target's own was discarded, this
+        // one may show the target first, or a commit of Qt's between may
+        // have: its report is told, never taken for the target's.
         AfterTarget
     };
 
