@@ -55,5 +55,10 @@ inline constexpr char TargetPresentationRefusedLine[] =
 // The reason says what the time was held against.
 inline constexpr char TargetPresentationTakenLine[] =
     "presentation of the target: flags 0x%x, taken: %s";
+// Where the target's commit was discarded, the next commit's report, never
+// taken for the target's; presented or discarded.
+inline constexpr char StandInRefusedLine[] =
+    "presentation of the commit after the discarded target: %s, not taken: a commit of Qt's "
+    "may have come between";
 
 } // namespace zask::outside

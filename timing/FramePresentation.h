@@ -25,6 +25,12 @@ struct FramePresentation
     // The protocol's kinds: vsync 0x1, hardware clock 0x2, hardware
     // completion 0x4, zero copy 0x8.
     quint32 flags = 0;
+    // How many outputs the compositor had as the report came, any of which
+    // the window may be on, and the one the frame was on, by the
+    // compositor's name for it: the one the report says it was synchronized
+    // to, else the only one there was; 0 where neither tells.
+    quint32 outputs = 0;
+    quint32 output = 0;
     // Whether the announced clock is one the program can read; where not,
     // the reading below is not there.
     bool clockRead = false;

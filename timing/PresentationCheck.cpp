@@ -32,6 +32,16 @@ const char *PresentationCheck::doubtOf(const FramePresentation &frame)
     return nullptr;
 }
 
+QString PresentationCheck::doubtOfOutput(const FramePresentation &frame)
+{
+    if (frame.outputs > 1)
+        return QStringLiteral("the window may be on more than one of %1 outputs")
+            .arg(frame.outputs);
+    if (frame.outputs == 0 || frame.output == 0)
+        return QStringLiteral("on no output known");
+    return QString();
+}
+
 void PresentationCheck::takeEarlierFrame(const FramePresentation &frame)
 {
     if (doubtOf(frame))
@@ -45,6 +55,8 @@ QString PresentationCheck::doubtAgainstEarlier(const FramePresentation &frame, Q
     if (!m_earlier || m_earlier->clockId != frame.clockId ||
         m_earlier->refreshNs != frame.refreshNs)
         return QStringLiteral("no earlier frame to hold it against");
+    if (m_earlier->output != frame.output || !doubtOfOutput(*m_earlier).isEmpty())
+        return QStringLiteral("the earlier frame not on the same one output");
     if (frame.sequence == 0 && m_earlier->sequence == 0)
         return doubtWithoutCount(frame, holds);
     if (frame.sequence <= m_earlier->sequence)
@@ -98,6 +110,8 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
     QString holds;
     QString doubt = QString::fromLatin1(doubtOf(frame));
     if (doubt.isEmpty())
+        doubt = doubtOfOutput(frame);
+    if (doubt.isEmpty())
         doubt = doubtAgainstEarlier(frame, holds);
     // Floored: the moment is never placed after the light.
     const qint64 onsetNs = frame.presentedNs - (frame.receivedNs - frame.receivedMonotonicNs);
@@ -127,20 +141,20 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
                                                            const FramePresentation *report)
 {
     // Number 0 is a request not made.
-    const bool target = !nextCommit && request != 0 && request == m_targetCommit;
-    const bool standIn =
-        nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded;
-    if (!target && !standIn)
-        return std::nullopt;
-    if (!report) {
-        qCDebug(lcTiming, "presentation of the %s: discarded",
-                target ? "target" : "commit after the target");
-        m_targetCommitSuperseded = target;
-        m_targetReportDue = target && m_nextCommit != 0;
+    if (nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded) {
+        qCDebug(lcTiming, outside::StandInRefusedLine, report ? "presented" : "discarded");
+        m_targetCommitSuperseded = false;
         return std::nullopt;
     }
-    m_targetCommitSuperseded = false;
+    if (nextCommit || request == 0 || request != m_targetCommit)
+        return std::nullopt;
+    // Taken, refused or discarded, no later report speaks for the target.
     m_targetReportDue = false;
+    if (!report) {
+        qCDebug(lcTiming, "presentation of the target: discarded");
+        m_targetCommitSuperseded = true;
+        return std::nullopt;
+    }
     return targetOnset(*report, m_readBeforeDrawing);
 }
 

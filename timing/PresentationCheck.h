@@ -19,6 +19,10 @@ namespace zask {
 // pixels either way; only the hardware's word is taken:
 // - vsync, hardware clock and hardware completion all flagged;
 // - the report came in promptly after the time it names;
+// - the compositor had one output, so the window was on that one alone,
+//   and the earlier frame's report came from the same one: a window across
+//   two outputs, or mirrored to a second, may light up on the other a
+//   refresh earlier than the report says;
 // - against the vouched report of an earlier frame of ours, the times and
 //   the retrace counts agree with the announced refresh period;
 // - where the compositor keeps no retrace count (KWin, on every backend),
@@ -59,18 +63,20 @@ public:
     // given tick.
     void targetRequested(quint64 targetCommit, quint64 nextCommit, quint32 readBeforeDrawing);
     // A report of one of those commits, `nullptr` where it was discarded;
-    // the onset where it speaks for the shown target and is vouched for.
-    // The next commit speaks for it only where the target's own was
-    // superseded unseen: then the target first turned to light with it.
+    // the onset where it is the target's own and is vouched for. The next
+    // commit's never stands in for a discarded target's: Qt commits the
+    // surface on its own too (a configure applied, a buffer waited for),
+    // and nothing on its connection tells whether one of its commits came
+    // between and was the first to show the target.
     std::optional<quint32> takeTargetReport(bool nextCommit, quint64 request,
                                             const FramePresentation *report);
     // Whether a report that may speak for the shown target is still to come:
-    // from asking until its own is taken or refused, or, where it was
-    // discarded, until the next commit's is.
+    // from asking until its own is taken, refused or discarded.
     bool targetReportDue() const { return m_targetReportDue; }
 
 private:
     static const char *doubtOf(const FramePresentation &frame);
+    static QString doubtOfOutput(const FramePresentation &frame);
     // Why the frame does not hold against the earlier one, empty where it
     // does; `holds` says how, where it takes more than a retrace count.
     QString doubtAgainstEarlier(const FramePresentation &frame, QString &holds) const;

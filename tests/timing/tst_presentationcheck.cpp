@@ -5,6 +5,7 @@
 #include "FakeTrialSurroundings.h"
 
 #include "engine/TrialEngine.h"
+#include "outside/OutsideContract.h"
 #include "timing/PresentationCheck.h"
 
 #include <QLoggingCategory>
@@ -29,13 +30,16 @@ constexpr quint32 ClockRealtime = 0;
 constexpr quint32 ClockRaw = 4;
 
 // A compositor on real hardware: `clock` against the monotonic clock by
-// `offsetNs`, each report read 1.5 ms after the flip it names.
+// `offsetNs`, each report read 1.5 ms after the flip it names, of its one
+// output.
 struct Compositor
 {
     quint32 clockId = ClockMonotonic;
     qint64 offsetNs = 0;
     quint32 flags = Vouched;
     qint64 reportDelayNs = 1500000;
+    quint32 outputs = 1;
+    quint32 output = 33;
 
     FramePresentation frame(qint64 monotonicNs, quint64 sequence) const
     {
@@ -45,6 +49,8 @@ struct Compositor
         report.refreshNs = Refresh;
         report.sequence = sequence;
         report.flags = flags;
+        report.outputs = outputs;
+        report.output = output;
         report.clockRead = true;
         report.receivedMonotonicNs = monotonicNs + reportDelayNs;
         report.receivedNs = report.receivedMonotonicNs + offsetNs;
@@ -455,8 +461,8 @@ private Q_SLOTS:
         QCOMPARE(check.targetOnset(target, 9990).has_value(), taken);
     }
 
-    // The target's own commit speaks for it; the next one only where the
-    // target's was superseded unseen (discarded).
+    // The target's own commit speaks for it; the next one never, not even
+    // where the target's was superseded unseen (discarded).
     void targetReportOrTheNextCommitsStandsIn_data()
     {
         QTest::addColumn<QString>("target");
@@ -469,9 +475,9 @@ private Q_SLOTS:
         QTest::newRow("target presented, not vouched: none, the next is no stand-in")
             << "unvouched"
             << "vouched" << false << "none";
-        QTest::newRow("target discarded, next presented: the next's onset")
+        QTest::newRow("target discarded, next presented: none, a commit may have come between")
             << "discarded"
-            << "vouched" << false << "next";
+            << "vouched" << false << "none";
         QTest::newRow("target discarded, next not vouched: none") << "discarded"
                                                                   << "unvouched" << false << "none";
         QTest::newRow("target discarded, next discarded: none") << "discarded"
@@ -695,9 +701,8 @@ private Q_SLOTS:
         QVERIFY(check.targetReportDue());
         check.takeTargetReport(false, 5, &frame);
         QVERIFY(check.targetReportDue());
+        // Discarded: the next commit's report is no stand-in for it.
         check.takeTargetReport(false, 7, nullptr);
-        QVERIFY(check.targetReportDue());
-        check.takeTargetReport(true, 8, &frame);
         QVERIFY(!check.targetReportDue());
 
         check.targetRequested(9, 0, 10000);
@@ -706,6 +711,94 @@ private Q_SLOTS:
         check.targetRequested(11, 12, 10000);
         check.takeTargetReport(false, 11, &frame);
         QVERIFY(!check.targetReportDue());
+    }
+
+    // Where the report may name a later flip than the first light, on
+    // another output or of a later commit, the result counts from the tick
+    // read before drawing, and the account says why.
+    void doubtfulReportLeavesTheTickReadBeforeDrawing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint32>("result");
+        QTest::addColumn<QString>("log");
+
+        const QString refused = QStringLiteral("presentation of the target: flags 0x7, refused: ");
+        // The target read up at 10 000 ms, lit at 10 017 ms, reacted to at
+        // 10 250 ms.
+        QTest::newRow("one output, the earlier frame's: the onset taken")
+            << "one output" << 233
+            << "presentation of the target: flags 0x7, taken: on the earlier frame's retrace count";
+        QTest::newRow("two outputs: a window across both or mirrored")
+            << "two outputs" << 250 << refused + "the window may be on more than one of 2 outputs";
+        QTest::newRow("no output known")
+            << "no output known" << 250 << refused + "on no output known";
+        QTest::newRow("the earlier frame on another output")
+            << "earlier on another output" << 250
+            << refused + "the earlier frame not on the same one output";
+        QTest::newRow("the earlier frame while there were two outputs")
+            << "earlier with two outputs" << 250
+            << refused + "the earlier frame not on the same one output";
+        QTest::newRow("target discarded, the next commit presented")
+            << "stand-in" << 250
+            << QString::asprintf(zask::outside::StandInRefusedLine, "presented");
+    }
+
+    void doubtfulReportLeavesTheTickReadBeforeDrawing()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint32, result);
+        QFETCH(QString, log);
+
+        QLoggingCategory::setFilterRules(QStringLiteral("zask.timing.debug=true"));
+        const auto logOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        zask::test::FakeTrialView view;
+        zask::test::FakeTickCounter ticks;
+        zask::test::FakeRandomSource random;
+        zask::test::FakeBeeper beeper;
+        TrialEngine engine(view, ticks, random, beeper);
+        PresentationCheck check;
+        Compositor compositor;
+        const qint64 lightNs = 10017 * Ms + 400000;
+        FramePresentation earlier = compositor.frame(lightNs - 150LL * Refresh, 1000);
+        if (path == QLatin1String("earlier on another output"))
+            earlier.output = 34;
+        if (path == QLatin1String("earlier with two outputs"))
+            earlier.outputs = 2;
+        check.takeEarlierFrame(earlier);
+        FramePresentation target = compositor.frame(lightNs, 1150);
+        if (path == QLatin1String("two outputs"))
+            target.outputs = 2;
+        if (path == QLatin1String("no output known")) {
+            target.outputs = 0;
+            target.output = 0;
+        }
+        engine.Create();
+        engine.Shoot();
+        ticks.value = 10000;
+        engine.Timer1Timer();
+        check.targetRequested(7, 8, engine.startTick());
+        // Late enough for the next commit's flip, a refresh later, too.
+        ticks.value = 10040;
+
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        std::optional<quint32> onset;
+        if (path == QLatin1String("stand-in")) {
+            QTest::ignoreMessage(QtDebugMsg, "presentation of the target: discarded");
+            QCOMPARE(check.takeTargetReport(false, 7, nullptr), std::nullopt);
+            target = compositor.frame(lightNs + Refresh, 1151);
+            onset = check.takeTargetReport(true, 8, &target);
+        } else {
+            onset = check.takeTargetReport(false, 7, &target);
+        }
+        if (onset)
+            engine.takeDrawingTick(*onset);
+        ticks.value = 10250;
+        engine.Shoot();
+
+        QCOMPARE(engine.results().back().signedMilliseconds(), result);
+        QCOMPARE(
+            view.messageLine,
+            QStringLiteral("your 1. action time is 0.%1 sec").arg(result, 3, 10, QLatin1Char('0')));
     }
 
     // A false start before a target whose onset is vouched for: the result

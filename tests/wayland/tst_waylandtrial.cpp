@@ -433,9 +433,14 @@ void WaylandTrialTest::oneTrial()
         for (const QStringList &values : refused)
             QVERIFY2(values.value(1).contains(late), qPrintable(values.value(1)));
     } else {
-        QVERIFY(std::any_of(refused.begin(), refused.end(), [](const QStringList &values) {
-            return values.value(1) == QLatin1String("not vouched for by the hardware");
-        }));
+        // Mutter nested discards the target's commit now and then; the next
+        // commit's report then never stands in for it.
+        QVERIFY(std::any_of(refused.begin(), refused.end(),
+                            [](const QStringList &values) {
+                                return values.value(1) ==
+                                       QLatin1String("not vouched for by the hardware");
+                            }) ||
+                !linesOf(account, outside::StandInRefusedLine).isEmpty());
         QVERIFY(std::none_of(refused.begin(), refused.end(), flagsAll));
         QVERIFY(taken.isEmpty());
     }

@@ -38,15 +38,36 @@ wl_display *applicationDisplay()
 #endif
 }
 
+// The window's surface, once it has one.
+wl_surface *windowSurface(QWidget &widget)
+{
+    QWindow *window = widget.windowHandle();
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return window && native ? static_cast<wl_surface *>(native->nativeResourceForWindow(
+                                  QByteArrayLiteral("surface"), window))
+                            : nullptr;
+}
+
 } // namespace
 
-WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
+WaylandPresentation::WaylandPresentation(QWidget &window)
+    : m_surface([&window] { return windowSurface(window); }), m_clocks(m_systemClocks)
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    wl_display *display = applicationDisplay();
-    if (!display)
-        return;
+    if (wl_display *display = applicationDisplay())
+        setUp(display);
+}
+
+WaylandPresentation::WaylandPresentation(wl_display *display, std::function<wl_surface *()> surface,
+                                         SystemClocks &clocks)
+    : m_surface(std::move(surface)), m_clocks(clocks)
+{
+    setUp(display);
+}
+
+void WaylandPresentation::setUp(wl_display *display)
+{
     m_display = display;
     m_queue = wl_display_create_queue(display);
     m_displayOnQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
@@ -54,12 +75,11 @@ WaylandPresentation::WaylandPresentation(QWidget &window) : m_window(window)
 
     static const wl_registry_listener listener = {&WaylandPresentation::onGlobal,
                                                   &WaylandPresentation::onGlobalRemove};
-    wl_registry *registry = wl_display_get_registry(m_displayOnQueue);
-    wl_registry_add_listener(registry, &listener, this);
+    m_registry = wl_display_get_registry(m_displayOnQueue);
+    wl_registry_add_listener(m_registry, &listener, this);
     // Two round trips while the window is built: the globals, then the
     // clock the protocol announces on binding.
     wl_display_roundtrip_queue(display, m_queue);
-    wl_registry_destroy(registry);
     if (!m_presentation) {
         qCDebug(lcTiming, "%s", outside::PresentationNotOfferedLine);
         return;
@@ -90,8 +110,12 @@ WaylandPresentation::~WaylandPresentation()
         wp_presentation_feedback_destroy(pending->feedback);
         delete pending;
     }
+    for (const auto &output : m_outputs)
+        wl_output_destroy(output.first);
     if (m_presentation)
         wp_presentation_destroy(m_presentation);
+    if (m_registry)
+        wl_registry_destroy(m_registry);
     if (m_displayOnQueue)
         wl_proxy_wrapper_destroy(m_displayOnQueue);
     if (m_queue)
@@ -107,11 +131,7 @@ quint64 WaylandPresentation::request(Frame frame)
 {
     if (!m_reader.joinable())
         return 0;
-    QWindow *window = m_window.windowHandle();
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    auto *surface = window && native ? static_cast<wl_surface *>(native->nativeResourceForWindow(
-                                           QByteArrayLiteral("surface"), window))
-                                     : nullptr;
+    wl_surface *surface = m_surface();
     if (!surface)
         return 0;
     static const wp_presentation_feedback_listener listener = {&WaylandPresentation::onSyncOutput,
@@ -175,6 +195,12 @@ void WaylandPresentation::onGlobal(void *data, wl_registry *registry, uint32_t n
                                    const char *interface, uint32_t)
 {
     auto *self = static_cast<WaylandPresentation *>(data);
+    if (qstrcmp(interface, wl_output_interface.name) == 0) {
+        self->m_outputs.emplace(
+            static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 1)),
+            name);
+        return;
+    }
     if (self->m_presentation || qstrcmp(interface, wp_presentation_interface.name) != 0)
         return;
     static const wp_presentation_listener listener = {&WaylandPresentation::onClockId};
@@ -183,14 +209,32 @@ void WaylandPresentation::onGlobal(void *data, wl_registry *registry, uint32_t n
     wp_presentation_add_listener(self->m_presentation, &listener, self);
 }
 
-void WaylandPresentation::onGlobalRemove(void *, wl_registry *, uint32_t) {}
+void WaylandPresentation::onGlobalRemove(void *data, wl_registry *, uint32_t name)
+{
+    auto &outputs = static_cast<WaylandPresentation *>(data)->m_outputs;
+    const auto gone = std::find_if(outputs.begin(), outputs.end(),
+                                   [name](const auto &output) { return output.second == name; });
+    if (gone == outputs.end())
+        return;
+    wl_output_destroy(gone->first);
+    outputs.erase(gone);
+}
 
 void WaylandPresentation::onClockId(void *data, wp_presentation *, uint32_t clockId)
 {
     static_cast<WaylandPresentation *>(data)->m_clockId = clockId;
 }
 
-void WaylandPresentation::onSyncOutput(void *, struct wp_presentation_feedback *, wl_output *) {}
+void WaylandPresentation::onSyncOutput(void *data, struct wp_presentation_feedback *,
+                                       wl_output *output)
+{
+    // Sent once for each binding of the output, Qt's among them; ours tell
+    // which output it is.
+    auto *pending = static_cast<Pending *>(data);
+    const auto &outputs = pending->owner->m_outputs;
+    if (const auto ours = outputs.find(output); ours != outputs.end())
+        pending->syncOutput = ours->second;
+}
 
 void WaylandPresentation::onPresented(void *data, struct wp_presentation_feedback *,
                                       uint32_t secondsHigh, uint32_t secondsLow,
@@ -203,6 +247,11 @@ void WaylandPresentation::onPresented(void *data, struct wp_presentation_feedbac
     // Read first, so the report's promptness is its own, not our handling's.
     if (self->m_clock)
         report.readClocksOnArrival(self->m_clocks, *self->m_clock);
+    // KWin names no output; where there is one, the frame was on it.
+    report.outputs = quint32(self->m_outputs.size());
+    report.output = pending->syncOutput != 0      ? pending->syncOutput
+                    : self->m_outputs.size() == 1 ? self->m_outputs.begin()->second
+                                                  : 0;
     report.clockId = self->m_clockId.value_or(0);
     const quint64 seconds = (quint64(secondsHigh) << 32) | secondsLow;
     report.presentedNs = qint64(seconds) * 1000000000 + nanoseconds;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,6 +22,7 @@ struct wl_display;
 struct wl_event_queue;
 struct wl_output;
 struct wl_registry;
+struct wl_surface;
 struct wp_presentation;
 struct wp_presentation_feedback;
 
@@ -31,6 +34,9 @@ namespace zask {
 // the connection on a thread of its own; the reports come in on an event
 // queue and a reading thread of ours, the clocks are read there as each one
 // arrives, and the report is handed to the window's thread.
+//
+// Each report says which of the compositor's outputs its frame was on, and
+// how many outputs there were as it came: the window may be on any of them.
 //
 // Where the window is not on Wayland, or the compositor does not offer the
 // protocol (KWin 5.27), nothing is asked and nothing comes.
@@ -45,12 +51,19 @@ public:
         Earlier,
         // The commit that draws the target.
         Target,
-        // The commit after it, which shows the target first where it
-        // superseded the target's own before that turned to light.
+        // The commit after it. Where the target's own was discarded, this
+        // one may show the target first, or a commit of Qt's between may
+        // have: its report is told, never taken for the target's.
         AfterTarget
     };
 
+    // On Qt's connection, for the window's surface, on the system's clocks.
     explicit WaylandPresentation(QWidget &window);
+    // On a connection of the caller's, for the surface `surface` gives at
+    // each request, with `clocks` read as each report comes in; they must
+    // outlive this.
+    WaylandPresentation(wl_display *display, std::function<wl_surface *()> surface,
+                        SystemClocks &clocks);
     ~WaylandPresentation() override;
 
     // The clock the compositor reports on, where it offers reports at all.
@@ -72,8 +85,12 @@ private:
         Frame frame;
         quint64 request;
         wp_presentation_feedback *feedback;
+        // The compositor's name of the output the frame was synchronized
+        // to, 0 until the report names one of ours.
+        uint32_t syncOutput = 0;
     };
 
+    void setUp(wl_display *display);
     void readReports();
     void finish(Pending *pending);
 
@@ -89,15 +106,22 @@ private:
                             uint32_t sequenceHigh, uint32_t sequenceLow, uint32_t flags);
     static void onDiscarded(void *data, wp_presentation_feedback *feedback);
 
-    QWidget &m_window;
+    std::function<wl_surface *()> m_surface;
+    PosixSystemClocks m_systemClocks;
+    SystemClocks &m_clocks;
     wl_display *m_display = nullptr;
     wl_event_queue *m_queue = nullptr;
     // Qt's display, its requests' replies sent to our queue.
     wl_display *m_displayOnQueue = nullptr;
+    // Kept on our queue: outputs come and go.
+    wl_registry *m_registry = nullptr;
     wp_presentation *m_presentation = nullptr;
     std::optional<quint32> m_clockId;
     std::optional<SystemClock> m_clock;
-    PosixSystemClocks m_clocks;
+    // The compositor's outputs, bound on our queue so that reports name
+    // them to us, with the compositor's names; touched on the reading
+    // thread once it runs.
+    std::map<wl_output *, uint32_t> m_outputs;
     int m_wakeFd = -1;
     std::thread m_reader;
     std::mutex m_pendingMutex;
