@@ -101,6 +101,8 @@ void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
     harness.expireDelay();
     harness.ticks.value += 432;
     QTest::keyClick(&harness.window, Qt::Key_Space);
+    // The reaction is taken once the server's stamp of the target is in.
+    QTRY_COMPARE(harness.state(), State::Result);
     const QString panel = harness.messagePanel();
     const QString time = harness.timePanel();
 
@@ -138,7 +140,7 @@ void CalcExportHangTest::stoppedOfficeEndsTheExportAndTheNextOneWorks()
     harness.expireDelay();
     harness.ticks.value += 250;
     QTest::keyClick(&harness.window, Qt::Key_Space);
-    QCOMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
+    QTRY_COMPARE(harness.timePanel(), QStringLiteral("0.250 sec"));
 
     if (killed) {
         QVERIFY(m_fixture.profile().endOfficeProcesses());

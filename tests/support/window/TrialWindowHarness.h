@@ -12,6 +12,8 @@
 #include "window/TargetShape.h"
 #include "window/ufZaskMain.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMetaObject>
 #include <QTest>
@@ -91,6 +93,11 @@ public:
             return;
         ticks.value += 321;
         QTest::keyClick(&window, Qt::Key_Space);
+        // On a display server that stamps the target, the reaction waits for
+        // the stamp, or for the engine's bound on that wait: either comes as
+        // an event, so no poll's sleep adds to each of thousands of trials.
+        while (state() != State::Result)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
     FakeTickCounter ticks;
