@@ -3,15 +3,32 @@
 
 // Faults between LibreOffice and the export: the office going away, the user
 // closing the document; each gives a clear error, and the next export works.
+// While the export holds its objects, the office is read and its document
+// closed from a process of its own; the last case shows why.
 
 #include "CalcExportFixture.h"
 #include "CalcReadBack.h"
 #include "DispatchCall.h"
 
 #include "automation/Runtime.h"
+#include "office/session/LocalUnoContext.h"
 #include "office/session/OfficeStartOptions.h"
+#include "office/session/UnoText.h"
 
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
+
+#include <QProcess>
 #include <QTest>
+
+#include <atomic>
+#include <optional>
 
 using namespace zask::automation;
 using namespace zask::test;
@@ -31,6 +48,36 @@ struct OpenSheet
     QString failure;
 };
 
+// What the office on the pipe holds, read by calc_readback in a process of its
+// own: the number of its spreadsheet documents, or nothing when it could not
+// be read. With "--close-documents" it then closes them, as the user would.
+std::optional<int> spreadsheetsFromOutside(const std::string &pipe, const QStringList &options = {})
+{
+    QProcess readBack;
+    readBack.start(QStringLiteral(ZASK_TEST_CALC_READBACK),
+                   QStringList{QString::fromStdString(pipe)} + options);
+    if (!readBack.waitForFinished(120000) || readBack.exitStatus() != QProcess::NormalExit ||
+        readBack.exitCode() != 0) {
+        qWarning("calc_readback failed: %s", readBack.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    int documents = 0;
+    for (const QByteArray &line : readBack.readAllStandardOutput().split('\n'))
+        documents += line.startsWith("document ");
+    return documents;
+}
+
+// Learns when a bridge is gone, whoever ended it.
+class BridgeEnd : public cppu::WeakImplHelper1<css::lang::XEventListener>
+{
+public:
+    bool ended() const { return m_ended.load(); }
+    void SAL_CALL disposing(const css::lang::EventObject &) override { m_ended = true; }
+
+private:
+    std::atomic<bool> m_ended{false};
+};
+
 } // namespace
 
 class CalcExportFaultsTest : public QObject
@@ -48,6 +95,7 @@ private Q_SLOTS:
     void officeKilledDuringTheExportIsALostConnection();
     void documentClosedBeforeTheWritesIsReported_data();
     void documentClosedBeforeTheWritesIsReported();
+    void secondConnectionOfTheProcessStaysOnlyWithoutTheExport();
 
 private:
     OpenSheet openSheet();
@@ -179,9 +227,8 @@ void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported()
             QCOMPARE(cell.status, S_OK);
         }
         const std::string pipe = zask::OfficeStartOptions::standardPipeName();
-        const auto documents = CalcReadBack::spreadsheetsAt(pipe);
-        QCOMPARE(documents.size(), std::size_t(1));
-        CalcReadBack::close(documents.front());
+        QCOMPARE(spreadsheetsFromOutside(pipe, {QStringLiteral("--close-documents")}),
+                 std::optional<int>(1));
 
         DispatchOutcome failed;
         if (!cellFetchedBeforeClosing)
@@ -192,11 +239,69 @@ void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported()
         QCOMPARE(failed.description,
                  QStringLiteral("The LibreOffice Calc document was closed before the export "
                                 "finished"));
-        QVERIFY(CalcReadBack::spreadsheetsAt(pipe).empty());
+        QCOMPARE(spreadsheetsFromOutside(pipe), std::optional<int>(0));
     }
     exportSucceeds();
     QCOMPARE(CalcReadBack::spreadsheetsAt(zask::OfficeStartOptions::standardPipeName()).size(),
              std::size_t(1));
+}
+
+// Why the office is read from outside while the export holds its objects. A
+// second connection from this process reaches the objects the export's
+// connection already has, and UNO hands it the proxies that connection holds:
+// the new connection keeps nothing of its own, so the office closes it as
+// unused, and an answer still queued for it is dropped with "Binary URP bridge
+// disposed during call". Once the export has let go of its objects, the
+// process holds nothing of the office, and a connection of the tests' own
+// stays.
+void CalcExportFaultsTest::secondConnectionOfTheProcessStaysOnlyWithoutTheExport()
+{
+    using css::uno::Reference;
+    const Reference<css::uno::XComponentContext> local = zask::localUnoContext();
+    const std::string pipe = zask::OfficeStartOptions::standardPipeName();
+    struct Connection
+    {
+        Reference<css::bridge::XBridge> bridge;
+        rtl::Reference<BridgeEnd> end = new BridgeEnd;
+        Reference<css::uno::XComponentContext> context;
+        ~Connection()
+        {
+            if (bridge.is())
+                Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+        }
+    };
+    const auto connect = [&](Connection &connection) {
+        connection.bridge = css::bridge::BridgeFactory::create(local)->createBridge(
+            {}, "urp",
+            css::connection::Connector::create(local)->connect(zask::unoText("pipe,name=" + pipe)),
+            nullptr);
+        Reference<css::lang::XComponent>(connection.bridge, css::uno::UNO_QUERY_THROW)
+            ->addEventListener(connection.end.get());
+        try {
+            connection.context.set(connection.bridge->getInstance("StarOffice.ComponentContext"),
+                                   css::uno::UNO_QUERY);
+        } catch (const css::lang::DisposedException &) {
+            // The answer was dropped: the very fault this shows.
+        }
+    };
+
+    {
+        OpenSheet open = openSheet();
+        QVERIFY2(open.sheet, qPrintable(open.failure));
+        Connection whileExporting;
+        connect(whileExporting);
+        QTRY_VERIFY(whileExporting.end->ended());
+    }
+
+    // Neither the export nor the closed connection holds anything now.
+    Connection afterwards;
+    connect(afterwards);
+    QVERIFY(afterwards.context.is());
+    // The call travels on the connection's own proxy, after everything the
+    // connection sent before it: had the office closed the connection, it
+    // would fail.
+    QVERIFY(afterwards.context->getServiceManager().is());
+    QVERIFY(!afterwards.end->ended());
 }
 
 QTEST_GUILESS_MAIN(CalcExportFaultsTest)

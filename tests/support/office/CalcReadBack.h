@@ -31,7 +31,11 @@ struct CellContent
 };
 
 // Reads the spreadsheet documents of an office over a connection of its own,
-// independent of the one the export used.
+// independent of the one the export used: for use once the export has let go
+// of its objects. While this process still holds objects of the office, UNO
+// hands a new connection their proxies, and the office closes it as unused
+// (tests/office/tst_calcexportfaults.cpp shows it); calc_readback then reads
+// from a process of its own.
 class CalcReadBack
 {
 public:

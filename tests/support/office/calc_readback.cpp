@@ -5,13 +5,15 @@
 // the program that wrote them: for checking an export by the installed
 // program, whose office it reaches on that program's pipe.
 //
-//   calc_readback <pipe name> [--close]
+//   calc_readback <pipe name> [--close | --close-documents]
 //
 // Prints one line per spreadsheet document ("document <n> shown <0|1> saved
 // <0|1>") and one per used cell ("<row> <column> <number|text|formula>
 // <bold|plain> <text>"), rows and columns counted from 1. With --close it then
-// closes the documents without saving and ends the office. Exits 0 when it
-// could read, 2 when no office answers on the pipe, 1 on any other failure.
+// closes the documents without saving and ends the office; with
+// --close-documents it closes them as a user would and leaves the office
+// running. Exits 0 when it could read, 2 when no office answers on the pipe, 1
+// on any other failure.
 #include "CalcReadBack.h"
 
 #include "office/session/OfficeError.h"
@@ -26,6 +28,13 @@
 using namespace zask::test;
 
 namespace {
+
+enum class Closing
+{
+    Nothing,
+    Documents,
+    Office,
+};
 
 const char *kindName(CellContent::Type type)
 {
@@ -59,7 +68,7 @@ int endOffice(const std::string &pipeName)
     return 0;
 }
 
-int readBack(const std::string &pipeName, bool close)
+int readBack(const std::string &pipeName, Closing closing)
 {
     std::optional<CalcReadBack> office;
     try {
@@ -85,24 +94,28 @@ int readBack(const std::string &pipeName, bool close)
         }
     }
     std::fflush(stdout);
-    if (close) {
-        for (const auto &document : documents)
-            CalcReadBack::close(document);
-        return endOffice(pipeName);
-    }
-    return 0;
+    if (closing == Closing::Nothing)
+        return 0;
+    for (const auto &document : documents)
+        CalcReadBack::close(document);
+    return closing == Closing::Office ? endOffice(pipeName) : 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (argc == 3 && std::strcmp(argv[2], "--close") != 0) || argc > 3) {
-        std::fprintf(stderr, "usage: %s <pipe name> [--close]\n", argv[0]);
+    Closing closing = Closing::Nothing;
+    if (argc == 3 && std::strcmp(argv[2], "--close") == 0)
+        closing = Closing::Office;
+    else if (argc == 3 && std::strcmp(argv[2], "--close-documents") == 0)
+        closing = Closing::Documents;
+    else if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <pipe name> [--close | --close-documents]\n", argv[0]);
         return 1;
     }
     try {
-        return readBack(argv[1], argc == 3);
+        return readBack(argv[1], closing);
     } catch (const zask::OfficeError &error) {
         std::fprintf(stderr, "calc_readback: %s\n", error.what());
     } catch (const css::uno::Exception &error) {
