@@ -31,6 +31,9 @@ packages=(
     # trial on Wayland; mutter and KWin render through Mesa's software EGL,
     # and all run in a private session bus
     weston mutter kwin-wayland sway libegl-mesa0 libgl1-mesa-dri dbus-daemon qt6-wayland
+    # the compositing window managers on X11 that bench/run.sh's outside-wm
+    # rows run the program under, beside mutter above
+    kwin-x11 xfwm4
     # the accessibility bus of the tests in their own D-Bus session, read as a
     # screen reader reads it; Qt's private side switches its accessibility on
     # for the tests on the offscreen platform
