@@ -174,6 +174,24 @@ private Q_SLOTS:
             QCOMPARE(*taken, onset);
     }
 
+    // A report on a clock the program cannot read is refused without a tick,
+    // as there is none to name; the line says why.
+    void reportOnAClockNotKnownNamesNoTick()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("zask.timing.debug=true"));
+        const auto logOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        FramePresentation target = compositor.frame(10000 * Ms + 150LL * Refresh, 1150);
+        target.clockId = 11;
+        target.clockRead = false;
+
+        QTest::ignoreMessage(
+            QtDebugMsg, "presentation of the target: flags 0x7, refused: on a clock not known");
+        QVERIFY(!check.targetOnset(target, 12490));
+    }
+
     // The thread may lose the processor between reading the two clocks as a
     // report arrives: the onset may then come out earlier, never later; on
     // the monotonic clock nothing is converted and it comes out exact.
@@ -365,7 +383,12 @@ private Q_SLOTS:
         const auto readBeforeDrawing = quint32(quint64((lightNs - reports.afterReadingNs) / Ms));
         check.targetRequested(7, 8, readBeforeDrawing);
 
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        // Taken or refused, the line names the report's own tick and how
+        // long after its time it came.
+        const QString line = log + QStringLiteral("; its tick %1, reported %2 us after it")
+                                       .arg(quint64(lightNs / Ms))
+                                       .arg(reports.targetDelayNs / 1000);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
         const std::optional<quint32> onset = check.takeTargetReport(false, 7, &target);
 
         QCOMPARE(onset.has_value(), taken);

@@ -184,6 +184,7 @@ QList<QStringList> linesOf(const QString &account, const char *format)
         const QChar conversion = text[i + 1];
         pattern += conversion == u's'   ? QStringLiteral("(.*)")
                    : conversion == u'x' ? QStringLiteral("([0-9a-f]+)")
+                   : conversion == u'd' ? QStringLiteral("(-?[0-9]+)")
                                         : QStringLiteral("([0-9]+)");
         literal = i + 2;
     }
@@ -419,7 +420,7 @@ void WaylandTrialTest::oneTrial()
 
     QVERIFY(linesOf(account, outside::PressClockLine)
                 .contains(QStringList{QLatin1String(reading->pressClock)}));
-    // Flags, then the reason.
+    // Flags, the reason, then the report's own tick and how long after it came.
     const QList<QStringList> refused = linesOf(account, outside::TargetPresentationRefusedLine);
     const QList<QStringList> taken = linesOf(account, outside::TargetPresentationTakenLine);
     if (!*offered) {
