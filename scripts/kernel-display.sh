@@ -23,7 +23,8 @@
 # out/kdisplay/ (or $ZASK_KDISPLAY_DIR): its disk image, kernel and initrd,
 # kept for the next run and made again when the root's packages or the
 # guest's recipe (scripts/kernel-display/guest.sh) change. A boot never
-# writes the image. Each run's account is in out/kdisplay/run/: the serial
+# writes the image. Each run's account is in out/kdisplay/run/ (or
+# $ZASK_KDISPLAY_RUN, for boots side by side): the serial
 # console (console.log), the compositor's log, the program's account and
 # the trial's (trial.log), and the trial's findings (findings).
 #
@@ -142,12 +143,15 @@ run_guest() {
         apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends qemu-system-x86
     fi
 
-    local run="$guest/run"
+    local run="${ZASK_KDISPLAY_RUN:-$guest/run}"
     rm -rf "$run"
     mkdir -p "$run"
     # The session's user writes the compositor's log there too.
     chmod 1777 "$run"
-    printf 'compositor=%s\ntrials=%s\n' "$compositor" "$trials" >"$run/job"
+    # KWin asks logind to activate its session, which only root may.
+    local user=zask
+    [[ $compositor != kwin ]] || user=root
+    printf 'compositor=%s\ntrials=%s\nuser=%s\n' "$compositor" "$trials" "$user" >"$run/job"
     trap end_qemu EXIT
     local started=$SECONDS
     # The disk is a snapshot: what the boot writes goes with it.
@@ -195,19 +199,25 @@ run_guest() {
     fi
 }
 
-case "${1:-}" in
-make)
-    [[ -e $root/.zask-root-complete ]] && program_built || prepare_root
-    make_guest
-    ;;
-build) prepare_root ;;
-run)
-    shift
-    run_guest "$@"
-    ;;
-remove)
-    remove_copy "$guest/tree.partial"
-    rm -rf --one-file-system "$guest"
-    ;;
-*) die "usage: $0 make | build | run COMPOSITOR [TRIALS] | remove" ;;
-esac
+main() {
+    case "${1:-}" in
+    make)
+        [[ -e $root/.zask-root-complete ]] && program_built || prepare_root
+        make_guest
+        ;;
+    build) prepare_root ;;
+    run)
+        shift
+        run_guest "$@"
+        ;;
+    remove)
+        remove_copy "$guest/tree.partial"
+        rm -rf --one-file-system "$guest"
+        ;;
+    *) die "usage: $0 make | build | run COMPOSITOR [TRIALS] | remove" ;;
+    esac
+}
+
+# Bash reads a script as it runs it: with the exit on the line of the call,
+# a change to this file during a run of minutes cannot reach that run.
+main "$@"; exit

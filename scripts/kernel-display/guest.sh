@@ -56,18 +56,31 @@ fi
 id zask >/dev/null 2>&1 || useradd --create-home --uid 1000 --groups video,input,render \
     --shell /bin/bash zask
 passwd -d root >/dev/null
+# KWin activates its session, which logind grants without polkit to root
+# alone: the job names the user (`user=`, zask where it names none).
+cat >/usr/local/sbin/zask-autologin <<'LOGIN'
+#!/bin/sh
+user="$(sed -n 's/^user=//p' /mnt/zask-run/job 2>/dev/null)"
+exec /sbin/agetty --autologin "${user:-zask}" --noclear "$1" "$TERM"
+LOGIN
+chmod 755 /usr/local/sbin/zask-autologin
 mkdir -p /etc/systemd/system/getty@tty1.service.d
 cat >/etc/systemd/system/getty@tty1.service.d/autologin.conf <<'UNIT'
+[Unit]
+RequiresMountsFor=/mnt/zask-run
+
 [Service]
 ExecStart=
-ExecStart=-/sbin/agetty --autologin zask --noclear %I $TERM
+ExecStart=-/usr/local/sbin/zask-autologin %I
 UNIT
-cat >/home/zask/.bash_profile <<'PROFILE'
+for home in /home/zask /root; do
+    cat >"$home/.bash_profile" <<'PROFILE'
 # The session's compositor, as the trial asks for it.
 if [ "$(tty)" = /dev/tty1 ] && [ -r /src/zask/tests/kdisplay/session.sh ]; then
     exec bash /src/zask/tests/kdisplay/session.sh
 fi
 PROFILE
+done
 chown zask: /home/zask/.bash_profile
 
 # The trial, as root beside the session, and then the power off whatever

@@ -27,6 +27,7 @@ import ctypes
 import fcntl
 import mmap
 import os
+import pwd
 import random
 import re
 import struct
@@ -49,7 +50,7 @@ REPORT = re.compile(
     r"(.*); its tick (\d+), reported (-?\d+) us after it$"
 )
 YELLOW = 0xFFFF00
-# Far fewer than the circle has, more than a small icon's.
+# Far fewer than the circle has in every other row, more than a small icon's.
 YELLOW_PIXELS = 500
 
 
@@ -135,7 +136,9 @@ class Card:
                 with mmap.mmap(self.fd, size, mmap.MAP_SHARED, mmap.PROT_READ,
                                offset=offset) as mapped:
                     pixels = numpy.frombuffer(mapped, dtype=numpy.uint32).reshape(height, pitch // 4)
-                    pixels = pixels[:, :width] & 0xFFFFFF
+                    # Every other row: the circle and the message line's text
+                    # span many, and a poll that is quicker brackets tighter.
+                    pixels = pixels[::2, :width] & 0xFFFFFF
                     yellow = int(numpy.count_nonzero(pixels == YELLOW))
                     checksum = int(pixels.sum(dtype=numpy.uint64))
                     del pixels
@@ -234,7 +237,7 @@ class Program:
     def __init__(self, uid, socket):
         environment = {
             "PATH": "/usr/bin:/bin",
-            "HOME": f"/home/{'zask'}",
+            "HOME": pwd.getpwuid(uid).pw_dir,
             "XDG_RUNTIME_DIR": f"/run/user/{uid}",
             "WAYLAND_DISPLAY": socket,
             "QT_QPA_PLATFORM": "wayland",
@@ -242,7 +245,8 @@ class Program:
             "LANG": "C.UTF-8",
         }
         self.process = subprocess.Popen(
-            ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--init-groups", PROGRAM],
+            ["setpriv", f"--reuid={uid}", f"--regid={pwd.getpwuid(uid).pw_gid}", "--init-groups",
+             PROGRAM],
             env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE, text=True)
         self.lines = []
@@ -372,26 +376,43 @@ class Trials:
 
     def trial(self, number):
         lines_before = len(self.program.account())
-        self.keyboard.press(ecodes.KEY_SPACE)
-        armed_frame = self.recorder.now()
-        # The circle, where up from the trial before, goes with the press.
-        wait_for(lambda: not self.poll_scanout()[3], 30, "the press did not arm the trial")
+        # A compositor that has not yet given the window the keyboard's
+        # focus drops the press: then the screen stays as it was, and the
+        # press is made again. The circle, where up from the trial before,
+        # goes with the press.
+        # Armed once the scanned-out screen shows other content without the
+        # circle: the CRC alone also changes where nothing was drawn anew.
+        def armed():
+            poll = self.poll_scanout()
+            return None if poll[3] or poll[4] == shown_before else poll
+
+        for attempt in range(4):
+            shown_before = self.poll_scanout()[4]
+            self.keyboard.press(ecodes.KEY_SPACE)
+            armed_frame = self.recorder.now()
+            try:
+                first_without = wait_for(armed, 20, "")
+                break
+            except TrialFailure:
+                log(f"trial {number}: the press changed nothing on the screen; once more")
+        else:
+            raise TrialFailure("the presses did not arm the trial")
         # From here the circle is first seen after a poll without it.
-        armed_screen = None
-        last_without = None
+        armed_screen = (first_without[0], first_without[4])
+        last_without = (first_without[0], first_without[2], first_without[4])
         # How often the scanned-out armed screen was drawn anew before the circle.
         redrawn = 0
+        polls = []
         deadline = time.monotonic() + 40
         while True:
             if time.monotonic() > deadline:
                 raise TrialFailure("the circle did not come up")
             before, after, fb_id, yellow, checksum = self.poll_scanout()
-            if yellow and last_without is None:
-                raise TrialFailure("the circle was up again at once after arming")
+            polls.append((before, after, fb_id, yellow, checksum))
             if not yellow:
                 last_without = (before, fb_id, checksum)
-                if armed_screen is None or armed_screen[1] != checksum:
-                    redrawn += armed_screen is not None
+                if armed_screen[1] != checksum:
+                    redrawn += 1
                     armed_screen = (before, checksum)
                 continue
             first_with = (after, fb_id, checksum)
@@ -455,6 +476,13 @@ class Trials:
         if early:
             log(f"trial {number}: the screen changed {len(early)} times after arming, "
                 f"before the circle's frames (frames {finding['early_frames']} from them)")
+            with self.recorder.lock:
+                crcs = {f: c for f, c in self.recorder.crcs.items() if early[0] - 3 <= f <= high + 2}
+            log(f"trial {number}: CRCs there: " +
+                " ".join(f"{f}:{c:08x}" for f, c in sorted(crcs.items())))
+            log(f"trial {number}: scanout polls there: " + " ".join(
+                f"{b}-{a}:fb{fb}:{'Y' if y else 'n'}:{c % 100000}" for b, a, fb, y, c in polls
+                if b >= early[0] - 3))
         finding["held"] = "no" if failures else "yes"
         log("trial " + " ".join(f"{key}={value}" for key, value in finding.items()))
         with open(self.arguments.findings, "a") as findings:

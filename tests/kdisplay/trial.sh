@@ -10,6 +10,7 @@
 set -uo pipefail
 run=/mnt/zask-run
 trials="$(sed -n 's/^trials=//p' "$run/job")"
+user="$(sed -n 's/^user=//p' "$run/job")"
 exec > >(tee -a "$run/trial.log") 2>&1
 
 fail() {
@@ -30,7 +31,7 @@ driver="$(awk '{ print $1 }' /sys/kernel/debug/dri/0/name 2>/dev/null)"
 [[ -e /sys/kernel/debug/dri/0/crtc-0/crc/control ]] || fail "no vkms after boot: no CRC in debugfs"
 
 python3 /src/zask/tests/kdisplay/kdisplay_trial.py --trials "$trials" --findings "$run/findings" \
-    --uid "$(id -u zask)"
+    --uid "$(id -u "${user:-zask}")"
 status=$?
 journalctl -b --no-pager >"$run/journal.log" 2>&1 || true
 echo "$status" >"$run/status"
