@@ -7,8 +7,10 @@
 # and UndefinedBehaviorSanitizer; then builds the Debian packages and checks
 # them installed. On Debian 12 it then runs the suite and the package check
 # once more on Debian 13, in a root of its own (scripts/test-debian13.sh).
-# Last, one trial on each compositor's DRM backend on a kernel display, in a
-# virtual machine made from that root (scripts/kernel-display.sh).
+# The trials on a kernel display (scripts/kernel-display.sh) are left out
+# for now: under emulation vkms's CRC can change frames before the flip the
+# compositor and the program report, so the onset read off it is not yet
+# one to hold a report against in every run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -22,7 +24,6 @@ if ! dpkg-query -W -f='${Status}' reuse 2>/dev/null | grep -q "install ok instal
 fi
 (cd "$root" && reuse lint)
 
-# The trials on a kernel display come last, once their guest is made.
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 --label-exclude '^kdisplay$'
 
 ZASK_BUILD_DIR="$root/build-sanitize" bash "$root/scripts/setup.sh" \
@@ -37,8 +38,3 @@ bash "$root/scripts/test-packages.sh"
 if ! grep -qx 'VERSION_CODENAME=trixie' /etc/os-release; then
     bash "$root/scripts/test-debian13.sh"
 fi
-
-part_started=$SECONDS
-bash "$root/scripts/kernel-display.sh" make
-ctest --test-dir "$root/build" --output-on-failure --label-regex '^kdisplay$'
-echo "== kernel display: $((SECONDS - part_started)) s"
