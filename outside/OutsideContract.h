@@ -50,11 +50,18 @@ inline constexpr char PressClockLine[] = "press clock: %s";
 inline constexpr char PresentationNotOfferedLine[] = "presentation: not offered by the compositor";
 inline constexpr char TargetFeedbackRequestedLine[] =
     "presentation feedback requested for the target";
+// A report of the target's frame, taken or refused, names after its reason
+// the tick of the time it reports, on the reaction's ticks, and how many
+// microseconds after that time it came: so the report can be held against
+// the screen even where it came too late to be taken.
 inline constexpr char TargetPresentationRefusedLine[] =
-    "presentation of the target: flags 0x%x, refused: %s";
+    "presentation of the target: flags 0x%x, refused: %s; its tick %u, reported %d us after it";
 // The reason says what the time was held against.
 inline constexpr char TargetPresentationTakenLine[] =
-    "presentation of the target: flags 0x%x, taken: %s";
+    "presentation of the target: flags 0x%x, taken: %s; its tick %u, reported %d us after it";
+// A report on a clock the program cannot read has no tick to name.
+inline constexpr char TargetPresentationOffClockLine[] =
+    "presentation of the target: flags 0x%x, refused: on a clock not known";
 // Where the target's commit was discarded, the next commit's report, never
 // taken for the target's; presented or discarded.
 inline constexpr char StandInRefusedLine[] =

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace zask {
 
@@ -113,17 +114,27 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
         doubt = doubtOfOutput(frame);
     if (doubt.isEmpty())
         doubt = doubtAgainstEarlier(frame, holds);
+    if (!frame.clockRead) {
+        qCDebug(lcTiming, outside::TargetPresentationOffClockLine, frame.flags);
+        return std::nullopt;
+    }
     // Floored: the moment is never placed after the light.
     const qint64 onsetNs = frame.presentedNs - (frame.receivedNs - frame.receivedMonotonicNs);
     const auto tick = static_cast<quint32>(static_cast<quint64>(floorMs(onsetNs)));
     // The drawing began after that reading: a time before it is misplaced.
     if (doubt.isEmpty() && static_cast<qint32>(tick - readBeforeDrawing) < 0)
         doubt = QStringLiteral("before the tick read before drawing");
+    // Whole microseconds, held within what the line's number takes.
+    const qint64 ageUs = (frame.receivedNs - frame.presentedNs) / 1000;
+    const int age = int(std::clamp<qint64>(ageUs, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
     if (!doubt.isEmpty()) {
-        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, qPrintable(doubt));
+        qCDebug(lcTiming, outside::TargetPresentationRefusedLine, frame.flags, qPrintable(doubt),
+                tick, age);
         return std::nullopt;
     }
-    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags, qPrintable(holds));
+    qCDebug(lcTiming, outside::TargetPresentationTakenLine, frame.flags, qPrintable(holds), tick,
+            age);
     return tick;
 }
 

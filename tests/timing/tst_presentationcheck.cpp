@@ -9,6 +9,7 @@
 #include "timing/PresentationCheck.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -178,6 +179,24 @@ private Q_SLOTS:
         QCOMPARE(taken.has_value(), clockRead);
         if (taken)
             QCOMPARE(*taken, onset);
+    }
+
+    // A report on a clock the program cannot read is refused without a tick,
+    // as there is none to name; the line says why.
+    void reportOnAClockNotKnownNamesNoTick()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("zask.timing.debug=true"));
+        const auto logOff = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+        PresentationCheck check;
+        Compositor compositor;
+        check.takeEarlierFrame(compositor.frame(10000 * Ms, 1000));
+        FramePresentation target = compositor.frame(10000 * Ms + 150LL * Refresh, 1150);
+        target.clockId = 11;
+        target.clockRead = false;
+
+        QTest::ignoreMessage(
+            QtDebugMsg, "presentation of the target: flags 0x7, refused: on a clock not known");
+        QVERIFY(!check.targetOnset(target, 12490));
     }
 
     // The thread may lose the processor between reading the two clocks as a
@@ -371,7 +390,12 @@ private Q_SLOTS:
         const auto readBeforeDrawing = quint32(quint64((lightNs - reports.afterReadingNs) / Ms));
         check.targetRequested(7, 8, readBeforeDrawing);
 
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        // Taken or refused, the line names the report's own tick and how
+        // long after its time it came.
+        const QString line = log + QStringLiteral("; its tick %1, reported %2 us after it")
+                                       .arg(quint64(lightNs / Ms))
+                                       .arg(reports.targetDelayNs / 1000);
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
         const std::optional<quint32> onset = check.takeTargetReport(false, 7, &target);
 
         QCOMPARE(onset.has_value(), taken);
@@ -780,7 +804,14 @@ private Q_SLOTS:
         // Late enough for the next commit's flip, a refresh later, too.
         ticks.value = 10040;
 
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        // A report's line ends in its tick and how late it came, whatever they are.
+        if (log.startsWith(QLatin1String("presentation of the target: ")))
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(u'^' + QRegularExpression::escape(log) +
+                                                    QStringLiteral("; its tick [0-9]+, reported "
+                                                                   "-?[0-9]+ us after it$")));
+        else
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
         std::optional<quint32> onset;
         if (path == QLatin1String("stand-in")) {
             QTest::ignoreMessage(QtDebugMsg, "presentation of the target: discarded");

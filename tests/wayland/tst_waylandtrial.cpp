@@ -412,7 +412,7 @@ void WaylandTrialTest::oneTrial()
 
     QVERIFY(linesOf(account, outside::PressClockLine)
                 .contains(QStringList{QLatin1String(reading->pressClock)}));
-    // Flags, then the reason.
+    // Flags, the reason, then the report's own tick and how long after it came.
     const QList<QStringList> refused = linesOf(account, outside::TargetPresentationRefusedLine);
     const QList<QStringList> taken = linesOf(account, outside::TargetPresentationTakenLine);
     if (!*offered) {

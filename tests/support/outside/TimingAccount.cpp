@@ -28,7 +28,10 @@ std::regex patternOf(const char *format)
          at = text.find('%', literal)) {
         pattern += escaped(text.substr(literal, at - literal));
         const char conversion = text[at + 1];
-        pattern += conversion == 's' ? "(.*)" : conversion == 'x' ? "([0-9a-f]+)" : "([0-9]+)";
+        pattern += conversion == 's'   ? "(.*)"
+                   : conversion == 'x' ? "([0-9a-f]+)"
+                   : conversion == 'd' ? "(-?[0-9]+)"
+                                       : "([0-9]+)";
         literal = at + 2;
     }
     pattern += escaped(text.substr(literal));

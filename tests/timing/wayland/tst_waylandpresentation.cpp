@@ -9,6 +9,7 @@
 #include "timing/wayland/WaylandPresentation.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -173,7 +174,14 @@ private Q_SLOTS:
         PresentationCheck check;
         check.takeEarlierFrame(earlier);
         check.targetRequested(2, 3, 12490);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+        // A report's line ends in its tick and how late it came, whatever they are.
+        if (log.startsWith(QLatin1String("presentation of the target: ")))
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(u'^' + QRegularExpression::escape(log) +
+                                                    QStringLiteral("; its tick [0-9]+, reported "
+                                                                   "-?[0-9]+ us after it$")));
+        else
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
         const std::optional<quint32> onset = check.takeTargetReport(false, 2, &target);
         QCOMPARE(onset, taken ? std::optional<quint32>(12500) : std::nullopt);
     }
