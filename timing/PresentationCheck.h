@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FramePresentation.h"
+#include "Milliseconds.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -37,19 +38,19 @@ class PresentationCheck
 public:
     static constexpr quint32 VouchedFlags = 0x1 | 0x2 | 0x4;
     // A page flip's event reaches the client within a frame or two.
-    static constexpr qint64 PromptNs = 100LL * 1000000;
+    static constexpr qint64 PromptNs = 100 * NsPerMs;
     // Without a retrace count the time has to hold by itself: KWin's
     // reports come 0.7 to 1.6 ms after the flip they name.
-    static constexpr qint64 PromptWithoutCountNs = 4LL * 1000000;
+    static constexpr qint64 PromptWithoutCountNs = 4 * NsPerMs;
     // How far from the earlier frame's refresh grid the time may lie, at
     // most an eighth of the period: flips lie on it to microseconds, a
     // nested compositor's vblank timer (Xvfb's counts whole milliseconds) to
     // a millisecond; a time taken at another moment, as a commit came in or
     // a timer of its own fired, lies anywhere in the period.
-    static constexpr qint64 GridToleranceNs = 2LL * 1000000;
+    static constexpr qint64 GridToleranceNs = 2 * NsPerMs;
     // A trial's delay is under five seconds; over a longer span the
     // announced period's own error would count.
-    static constexpr qint64 GridSpanNs = 10LL * 1000000000;
+    static constexpr qint64 GridSpanNs = 10LL * 1000 * NsPerMs;
 
     // A frame drawn before the target's, the reference for the refresh.
     void takeEarlierFrame(const FramePresentation &frame);
