@@ -308,7 +308,7 @@ int main(int argc, char *argv[])
                            (pressClock == "monotonic" ? "" : ", converted");
     rows.displayMeasure =
         "  of it, display: the program's start tick → yellow seen (" + label + " nested)";
-    rows.displayConditions = "the start tick " + startTick;
+    rows.displayConditions = "the start tick: " + startTick;
     OutsideTrials::printRows(result, rows);
     return OutsideTrials::exitCode(run, result, *arguments);
 }
