@@ -62,10 +62,8 @@ inline constexpr char TargetPresentationTakenLine[] =
 // A report on a clock the program cannot read has no tick to name.
 inline constexpr char TargetPresentationOffClockLine[] =
     "presentation of the target: flags 0x%x, refused: on a clock not known";
-// Where the target's commit was discarded, the next commit's report, never
-// taken for the target's; presented or discarded.
+// Where the target's commit was discarded and so was the next one's.
 inline constexpr char StandInRefusedLine[] =
-    "presentation of the commit after the discarded target: %s, not taken: a commit of Qt's "
-    "may have come between";
+    "presentation of the commit after the discarded target: %s";
 
 } // namespace zask::outside

@@ -106,7 +106,7 @@ QString PresentationCheck::doubtWithoutCount(const FramePresentation &frame, QSt
 }
 
 std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &frame,
-                                                      quint32 readBeforeDrawing) const
+                                                      quint32 readBeforeDrawing, bool standIn) const
 {
     QString holds;
     QString doubt = QString::fromLatin1(doubtOf(frame));
@@ -124,6 +124,19 @@ std::optional<quint32> PresentationCheck::targetOnset(const FramePresentation &f
     // The drawing began after that reading: a time before it is misplaced.
     if (doubt.isEmpty() && static_cast<qint32>(tick - readBeforeDrawing) < 0)
         doubt = QStringLiteral("before the tick read before drawing");
+    // Flips lie a refresh apart, so only one falls within a refresh of the
+    // reading, which came before any commit that drew the target; the
+    // floored tick's millisecond is counted whole, placing the flip at its
+    // latest.
+    if (doubt.isEmpty() && standIn &&
+        (qint64(static_cast<qint32>(tick - readBeforeDrawing)) + 1) * NsPerMs >
+            qint64(frame.refreshNs))
+        doubt = QStringLiteral("the commit after the discarded target, not on the first refresh "
+                               "after the drawing");
+    if (doubt.isEmpty() && standIn)
+        holds = QStringLiteral("for the discarded target, on the first refresh after the "
+                               "drawing; ") +
+                holds;
     // Whole microseconds, held within what the line's number takes.
     const qint64 ageUs = (frame.receivedNs - frame.presentedNs) / 1000;
     const int age = int(std::clamp<qint64>(ageUs, std::numeric_limits<int>::min(),
@@ -153,19 +166,23 @@ std::optional<quint32> PresentationCheck::takeTargetReport(bool nextCommit, quin
 {
     // Number 0 is a request not made.
     if (nextCommit && request != 0 && request == m_nextCommit && m_targetCommitSuperseded) {
-        qCDebug(lcTiming, outside::StandInRefusedLine, report ? "presented" : "discarded");
         m_targetCommitSuperseded = false;
-        return std::nullopt;
+        m_targetReportDue = false;
+        if (!report) {
+            qCDebug(lcTiming, outside::StandInRefusedLine, "discarded");
+            return std::nullopt;
+        }
+        return targetOnset(*report, m_readBeforeDrawing, true);
     }
     if (nextCommit || request == 0 || request != m_targetCommit)
         return std::nullopt;
-    // Taken, refused or discarded, no later report speaks for the target.
-    m_targetReportDue = false;
     if (!report) {
         qCDebug(lcTiming, "presentation of the target: discarded");
         m_targetCommitSuperseded = true;
+        m_targetReportDue = m_nextCommit != 0;
         return std::nullopt;
     }
+    m_targetReportDue = false;
     return targetOnset(*report, m_readBeforeDrawing);
 }
 

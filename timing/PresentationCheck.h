@@ -56,23 +56,27 @@ public:
     void takeEarlierFrame(const FramePresentation &frame);
     // The tick at which the target turned to light, where vouched for; the
     // trial's tick read before drawing it is the earliest it can be.
-    std::optional<quint32> targetOnset(const FramePresentation &frame,
-                                       quint32 readBeforeDrawing) const;
+    // A stand-in, the next commit's report for a discarded target, is held
+    // to the first refresh after that reading as well.
+    std::optional<quint32> targetOnset(const FramePresentation &frame, quint32 readBeforeDrawing,
+                                       bool standIn = false) const;
 
     // The shown target's reports were asked for under these numbers: the
     // commit that draws it, and the one after; its drawing began after the
     // given tick.
     void targetRequested(quint64 targetCommit, quint64 nextCommit, quint32 readBeforeDrawing);
     // A report of one of those commits, `nullptr` where it was discarded;
-    // the onset where it is the target's own and is vouched for. The next
-    // commit's never stands in for a discarded target's: Qt commits the
-    // surface on its own too (a configure applied, a buffer waited for),
-    // and nothing on its connection tells whether one of its commits came
-    // between and was the first to show the target.
+    // the onset where it speaks for the shown target and is vouched for.
+    // Qt commits the surface on its own too (a configure applied, a buffer
+    // waited for), so where the target's commit was discarded, one of Qt's
+    // may have come between and shown the target first. The next commit's
+    // flip stands in only where it is the first refresh after the reading
+    // before drawing: the target cannot have turned to light before it.
     std::optional<quint32> takeTargetReport(bool nextCommit, quint64 request,
                                             const FramePresentation *report);
     // Whether a report that may speak for the shown target is still to come:
-    // from asking until its own is taken, refused or discarded.
+    // from asking until its own is taken or refused, or, where it was
+    // discarded, until the next commit's is.
     bool targetReportDue() const { return m_targetReportDue; }
 
 private:

@@ -493,29 +493,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("stale");
         QTest::addColumn<QString>("onsetFrom");
+        // The next commit's flip, in refreshes after 10 000 ms; the drawing
+        // began at 12 490 ms, and the first refresh after it is the 150th.
+        QTest::addColumn<int>("nextRetraces");
 
         QTest::newRow("target presented: its onset") << "vouched"
-                                                     << "vouched" << false << "target";
+                                                     << "vouched" << false << "target" << 151;
         QTest::newRow("target presented, not vouched: none, the next is no stand-in")
             << "unvouched"
-            << "vouched" << false << "none";
-        QTest::newRow("target discarded, next presented: none, a commit may have come between")
+            << "vouched" << false << "none" << 151;
+        QTest::newRow("target discarded, next presented on the first refresh after the drawing: "
+                      "its onset")
             << "discarded"
-            << "vouched" << false << "none";
-        QTest::newRow("target discarded, next not vouched: none") << "discarded"
-                                                                  << "unvouched" << false << "none";
-        QTest::newRow("target discarded, next discarded: none") << "discarded"
-                                                                << "discarded" << false << "none";
-        QTest::newRow("target discarded, no next report: none") << "discarded"
-                                                                << "missing" << false << "none";
+            << "vouched" << false << "next" << 150;
+        QTest::newRow("target discarded, next presented a refresh later: none, a commit of "
+                      "Qt's may have shown it first")
+            << "discarded"
+            << "vouched" << false << "none" << 151;
+        QTest::newRow("target discarded, next not vouched: none")
+            << "discarded"
+            << "unvouched" << false << "none" << 151;
+        QTest::newRow("target discarded, next discarded: none")
+            << "discarded"
+            << "discarded" << false << "none" << 151;
+        QTest::newRow("target discarded, no next report: none")
+            << "discarded"
+            << "missing" << false << "none" << 151;
         QTest::newRow("next presented alone: none") << "missing"
-                                                    << "vouched" << false << "none";
+                                                    << "vouched" << false << "none" << 151;
         QTest::newRow("reports asked for an earlier target: ignored")
             << "vouched"
-            << "vouched" << true << "none";
+            << "vouched" << true << "none" << 151;
         QTest::newRow("an earlier target discarded, its next presented: ignored")
             << "discarded"
-            << "vouched" << true << "none";
+            << "vouched" << true << "none" << 151;
     }
 
     void targetReportOrTheNextCommitsStandsIn()
@@ -524,6 +535,7 @@ private Q_SLOTS:
         QFETCH(QString, next);
         QFETCH(bool, stale);
         QFETCH(QString, onsetFrom);
+        QFETCH(int, nextRetraces);
 
         PresentationCheck check;
         Compositor compositor;
@@ -542,13 +554,13 @@ private Q_SLOTS:
                                                                                 : &report);
         };
         const std::optional<quint32> fromTarget = deliver(false, target, 150);
-        const std::optional<quint32> fromNext = deliver(true, next, 151);
+        const std::optional<quint32> fromNext = deliver(true, next, nextRetraces);
 
         // 150 and 151 retraces after 10 000 ms.
         QCOMPARE(fromTarget, onsetFrom == QLatin1String("target") ? std::optional<quint32>(12500)
                                                                   : std::nullopt);
         QCOMPARE(fromNext,
-                 onsetFrom == QLatin1String("next") ? std::optional<quint32>(12516) : std::nullopt);
+                 onsetFrom == QLatin1String("next") ? std::optional<quint32>(12500) : std::nullopt);
     }
 
     // A vouched report moves the start tick only inside the span from the
@@ -725,8 +737,10 @@ private Q_SLOTS:
         QVERIFY(check.targetReportDue());
         check.takeTargetReport(false, 5, &frame);
         QVERIFY(check.targetReportDue());
-        // Discarded: the next commit's report is no stand-in for it.
+        // Discarded: the next commit's report may still stand in for it.
         check.takeTargetReport(false, 7, nullptr);
+        QVERIFY(check.targetReportDue());
+        check.takeTargetReport(true, 8, &frame);
         QVERIFY(!check.targetReportDue());
 
         check.targetRequested(9, 0, 10000);
@@ -762,9 +776,10 @@ private Q_SLOTS:
         QTest::newRow("the earlier frame while there were two outputs")
             << "earlier with two outputs" << 250
             << refused + "the earlier frame not on the same one output";
-        QTest::newRow("target discarded, the next commit presented")
+        QTest::newRow("target discarded, the next commit presented a refresh after the first")
             << "stand-in" << 250
-            << QString::asprintf(zask::outside::StandInRefusedLine, "presented");
+            << refused + "the commit after the discarded target, not on the first refresh after "
+                         "the drawing";
     }
 
     void doubtfulReportLeavesTheTickReadBeforeDrawing()

@@ -434,7 +434,7 @@ void WaylandTrialTest::oneTrial()
             QVERIFY2(values.value(1).contains(late), qPrintable(values.value(1)));
     } else {
         // Mutter nested discards the target's commit now and then; the next
-        // commit's report then never stands in for it.
+        // commit's report, standing in, is refused as the target's own is.
         QVERIFY(std::any_of(refused.begin(), refused.end(),
                             [](const QStringList &values) {
                                 return values.value(1) ==
