@@ -427,11 +427,26 @@ void WaylandTrialTest::oneTrial()
         return values.value(0) == QLatin1String("7");
     };
     if (takenExpected) {
-        QVERIFY(std::any_of(taken.begin(), taken.end(), flagsAll));
-        // Refused only where it came late.
-        const QRegularExpression late(QStringLiteral("reported [0-9.]+ ms after its time$"));
+        // Some KWin sessions discard every target's commit for Qt's next
+        // one, whose flip then often falls a refresh after the drawing: no
+        // report can be taken for the target there, and the tick read before
+        // drawing stands. Otherwise one is taken.
+        const qsizetype asked = linesOf(account, outside::TargetFeedbackRequestedLine).size();
+        const qsizetype discarded =
+            account.count(QLatin1String("presentation of the target: discarded"));
+        if (taken.isEmpty() && discarded == asked)
+            qInfo("all %lld targets discarded, no report taken", static_cast<long long>(asked));
+        else
+            QVERIFY(std::any_of(taken.begin(), taken.end(), flagsAll));
+        // Refused only where it came late, where it fell off the refresh grid
+        // (now and then by a few milliseconds), or where it stood in for a
+        // discarded target a refresh too late.
+        const QRegularExpression reason(
+            QStringLiteral("reported [0-9.]+ ms after its time$|ms off the earlier frame's "
+                           "refresh$|^the commit after the discarded target, not on the first "
+                           "refresh after the drawing$"));
         for (const QStringList &values : refused)
-            QVERIFY2(values.value(1).contains(late), qPrintable(values.value(1)));
+            QVERIFY2(values.value(1).contains(reason), qPrintable(values.value(1)));
     } else {
         // Mutter nested discards the target's commit now and then; the next
         // commit's report, standing in, is refused as the target's own is.
