@@ -27,13 +27,26 @@ struct Known
 // mutter's settings come from GSettings, which would otherwise write to the
 // user's dconf; the accessibility bridge would start a bus of its own for
 // nothing the benchmark reads.
+//
+// kwin_x11 gets a session bus address that leads nowhere. On the run's bus it
+// asks for KDE's shortcut daemon, which that bus starts without a display, as
+// the bus began before its X server; the daemon dies at once, and kwin waits
+// out the call, over half a minute on a loaded machine, before it composites.
+// A daemon that did start would stay on the X server as its client after the
+// row, so the server would no longer reset between blocks; and with the
+// variable unset, libdbus would start a bus on the display through
+// dbus-launch where that is installed, which outlives the row too. Nothing of
+// kwin's compositing goes over the bus; told at once that there is none, kwin
+// composites within seconds.
 const std::vector<Known> &known()
 {
     static const std::vector<Known> managers{
         {"mutter",
          {"mutter", "--x11", "--replace", "--sm-disable"},
          {"GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"}},
-        {"kwin_x11", {"kwin_x11", "--replace"}, {"NO_AT_BRIDGE=1"}},
+        {"kwin_x11",
+         {"kwin_x11", "--replace"},
+         {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/zask-bench-no-bus", "NO_AT_BRIDGE=1"}},
         {"xfwm4", {"xfwm4", "--compositor=on", "--replace"}, {"NO_AT_BRIDGE=1"}},
     };
     return managers;

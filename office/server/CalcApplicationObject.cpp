@@ -7,23 +7,8 @@
 
 namespace zask {
 
-namespace {
-
-enum ApplicationMember : std::size_t
-{
-    Visible,
-    Workbooks,
-};
-
-constexpr CalcDispatchObject::Member applicationMembers[] = {
-    {u"Visible", CalcDispatchObject::CallKind::PropertyPut, 1},
-    {u"Workbooks", CalcDispatchObject::CallKind::Get, 0},
-};
-
-} // namespace
-
 CalcApplicationObject::CalcApplicationObject(OfficeStartOptions options)
-    : CalcDispatchObject(applicationMembers), m_options(std::move(options))
+    : CalcDispatchObject(calc::applicationMembers), m_options(std::move(options))
 {
 }
 
@@ -31,10 +16,10 @@ void CalcApplicationObject::invokeMember(std::size_t member, const DispatchArgum
                                          automation::VARIANT *result)
 {
     switch (member) {
-    case Visible:
+    case calc::Visible:
         setVisible(arguments.boolean(0));
         break;
-    case Workbooks:
+    case calc::Workbooks:
         connection();
         returnObject(result, new CalcWorkbooksObject(*this));
         break;

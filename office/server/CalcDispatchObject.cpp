@@ -58,12 +58,12 @@ HRESULT CalcDispatchObject::GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT name
     std::fill(dispids, dispids + nameCount, DISPID_UNKNOWN);
     if (!names[0])
         return DISP_E_UNKNOWNNAME;
-    const auto found = std::find_if(m_members.begin(), m_members.end(), [&](const Member &member) {
-        return sameName(member.name, names[0]);
-    });
+    const auto found =
+        std::find_if(m_members.begin(), m_members.end(),
+                     [&](const calc::Member &member) { return sameName(member.name, names[0]); });
     if (found == m_members.end())
         return DISP_E_UNKNOWNNAME;
-    dispids[0] = static_cast<DISPID>(found - m_members.begin()) + 1;
+    dispids[0] = calc::dispatchIdOf(static_cast<std::size_t>(found - m_members.begin()));
     // None of the members takes named arguments.
     return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
@@ -75,13 +75,14 @@ HRESULT CalcDispatchObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, 
         VariantInit(result);
     if (iid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
-    if (member < 1 || static_cast<std::size_t>(member) > m_members.size())
+    const std::size_t position = calc::positionOf(member, m_members.size());
+    if (position == m_members.size())
         return DISP_E_MEMBERNOTFOUND;
-    const Member &called = m_members[static_cast<std::size_t>(member) - 1];
+    const calc::Member &called = m_members[position];
     const DISPPARAMS noArguments;
     const DISPPARAMS &arguments = params ? *params : noArguments;
 
-    if (called.kind == CallKind::PropertyPut) {
+    if (called.kind == calc::CallKind::PropertyPut) {
         if (!(flags & DISPATCH_PROPERTYPUT))
             return DISP_E_MEMBERNOTFOUND;
         if (arguments.cNamedArgs != 1 || !arguments.rgdispidNamedArgs ||
@@ -97,7 +98,7 @@ HRESULT CalcDispatchObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, 
         return DISP_E_BADPARAMCOUNT;
 
     try {
-        invokeMember(static_cast<std::size_t>(member) - 1, DispatchArguments(arguments), result);
+        invokeMember(position, DispatchArguments(arguments), result);
         return S_OK;
     } catch (const DispatchFault &fault) {
         if (fault.argument() && argumentError)

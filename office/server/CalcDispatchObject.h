@@ -6,17 +6,18 @@
 #include "DispatchArguments.h"
 
 #include "automation/DispatchObject.h"
+#include "office/members/CalcMembers.h"
 
 #include <span>
-#include <string_view>
 
 namespace zask {
 
-// The common ground of the Calc server's automation objects: each offers a
-// fixed table of members, looked up by name regardless of case as automation
-// names are; any other name is unknown. Calls are checked against the table
-// before the object sees them, and every failure becomes a status or a server
-// exception: nothing is thrown across Invoke.
+// The common ground of the Calc server's automation objects: each offers its
+// fixed table of members (office/members/CalcMembers.h), looked up by name
+// regardless of case as automation names are; any other name is unknown.
+// Calls are checked against the table before the object sees them, and every
+// failure becomes a status or a server exception: nothing is thrown across
+// Invoke.
 class CalcDispatchObject : public automation::DispatchObject
 {
 public:
@@ -29,24 +30,8 @@ public:
                                automation::EXCEPINFO *excepInfo,
                                automation::UINT *argumentError) final;
 
-    enum class CallKind
-    {
-        // Set with one value, no result.
-        PropertyPut,
-        // Read or called, giving a result.
-        Get,
-    };
-
-    struct Member
-    {
-        std::u16string_view name;
-        CallKind kind;
-        automation::UINT argumentCount;
-    };
-
 protected:
-    // A member's dispatch identifier is its position in the table plus one.
-    explicit CalcDispatchObject(std::span<const Member> members) : m_members(members) {}
+    explicit CalcDispatchObject(std::span<const calc::Member> members) : m_members(members) {}
 
     // Runs the member at this position of the table, the kind of call and the
     // number of arguments already checked; a put's value is argument 0.
@@ -58,7 +43,7 @@ protected:
     static void returnObject(automation::VARIANT *result, automation::DispatchObject *object);
 
 private:
-    std::span<const Member> m_members;
+    std::span<const calc::Member> m_members;
 };
 
 } // namespace zask

@@ -5,16 +5,8 @@
 
 namespace zask {
 
-namespace {
-
-constexpr CalcDispatchObject::Member fontMembers[] = {
-    {u"Bold", CalcDispatchObject::CallKind::PropertyPut, 1},
-};
-
-} // namespace
-
 CalcFontObject::CalcFontObject(CalcCell cell)
-    : CalcDispatchObject(fontMembers), m_cell(std::move(cell))
+    : CalcDispatchObject(calc::fontMembers), m_cell(std::move(cell))
 {
 }
 

@@ -7,23 +7,8 @@
 
 namespace zask {
 
-namespace {
-
-enum RangeMember : std::size_t
-{
-    Value,
-    Font,
-};
-
-constexpr CalcDispatchObject::Member rangeMembers[] = {
-    {u"Value", CalcDispatchObject::CallKind::PropertyPut, 1},
-    {u"Font", CalcDispatchObject::CallKind::Get, 0},
-};
-
-} // namespace
-
 CalcRangeObject::CalcRangeObject(CalcCell cell)
-    : CalcDispatchObject(rangeMembers), m_cell(std::move(cell))
+    : CalcDispatchObject(calc::rangeMembers), m_cell(std::move(cell))
 {
 }
 
@@ -31,7 +16,7 @@ void CalcRangeObject::invokeMember(std::size_t member, const DispatchArguments &
                                    automation::VARIANT *result)
 {
     switch (member) {
-    case Value: {
+    case calc::Value: {
         const auto value = arguments.textOrInteger(0);
         if (const auto *text = std::get_if<std::u16string_view>(&value))
             m_cell.setText(*text);
@@ -39,7 +24,7 @@ void CalcRangeObject::invokeMember(std::size_t member, const DispatchArguments &
             m_cell.setNumber(std::get<std::int32_t>(value));
         break;
     }
-    case Font:
+    case calc::Font:
         returnObject(result, new CalcFontObject(m_cell));
         break;
     }

@@ -7,16 +7,8 @@
 
 namespace zask {
 
-namespace {
-
-constexpr CalcDispatchObject::Member workbookMembers[] = {
-    {u"ActiveSheet", CalcDispatchObject::CallKind::Get, 0},
-};
-
-} // namespace
-
 CalcWorkbookObject::CalcWorkbookObject(CalcDocument document)
-    : CalcDispatchObject(workbookMembers), m_document(std::move(document))
+    : CalcDispatchObject(calc::workbookMembers), m_document(std::move(document))
 {
 }
 

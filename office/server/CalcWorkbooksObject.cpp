@@ -7,16 +7,8 @@
 
 namespace zask {
 
-namespace {
-
-constexpr CalcDispatchObject::Member workbooksMembers[] = {
-    {u"Add", CalcDispatchObject::CallKind::Get, 0},
-};
-
-} // namespace
-
 CalcWorkbooksObject::CalcWorkbooksObject(CalcApplicationObject &application)
-    : CalcDispatchObject(workbooksMembers),
+    : CalcDispatchObject(calc::workbooksMembers),
       m_application(automation::CountedReference<CalcApplicationObject>::share(&application))
 {
 }

@@ -7,16 +7,8 @@
 
 namespace zask {
 
-namespace {
-
-constexpr CalcDispatchObject::Member worksheetMembers[] = {
-    {u"Cells", CalcDispatchObject::CallKind::Get, 2},
-};
-
-} // namespace
-
 CalcWorksheetObject::CalcWorksheetObject(CalcSheet sheet)
-    : CalcDispatchObject(worksheetMembers), m_sheet(std::move(sheet))
+    : CalcDispatchObject(calc::worksheetMembers), m_sheet(std::move(sheet))
 {
 }
 

@@ -8,27 +8,17 @@
 #include "automation/Runtime.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <new>
-#include <span>
 
 namespace zask::test {
 
 using namespace automation;
 
-struct RecordedObject::Member
-{
-    const char *name;
-    DISPID id;
-    bool put;
-    UINT argumentCount; // positional arguments of a getter
-};
-
 namespace {
 
 using Kind = RecordedObject::Kind;
-
-std::span<const RecordedObject::Member> membersOf(Kind kind);
 
 const char *kindName(Kind kind)
 {
@@ -93,11 +83,16 @@ std::string dispidText(DISPID id)
     return id == DISPID_PROPERTYPUT ? "PROPERTYPUT" : std::to_string(id);
 }
 
-bool sameName(LPOLESTR given, const char *known)
+QStringView nameView(std::u16string_view name)
+{
+    return QStringView(name.data(), qsizetype(name.size()));
+}
+
+bool sameName(LPOLESTR given, std::u16string_view known)
 {
     if (!given)
         return false;
-    return QString::fromUtf16(given).compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
+    return QString::fromUtf16(given).compare(nameView(known), Qt::CaseInsensitive) == 0;
 }
 
 // The fault whose exception record the caller fills in later.
@@ -160,12 +155,23 @@ ULONG RecordedObject::Release()
     return count;
 }
 
-const RecordedObject::Member *RecordedObject::memberById(DISPID id) const
+std::span<const calc::Member> RecordedObject::members() const
 {
-    for (const Member &member : membersOf(m_kind))
-        if (member.id == id)
-            return &member;
-    return nullptr;
+    switch (m_kind) {
+    case Kind::Application:
+        return calc::applicationMembers;
+    case Kind::Workbooks:
+        return calc::workbooksMembers;
+    case Kind::Workbook:
+        return calc::workbookMembers;
+    case Kind::Worksheet:
+        return calc::worksheetMembers;
+    case Kind::Range:
+        return calc::rangeMembers;
+    case Kind::Font:
+        return calc::fontMembers;
+    }
+    return {};
 }
 
 HRESULT RecordedObject::GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT nameCount, LCID lcid,
@@ -192,9 +198,10 @@ HRESULT RecordedObject::GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT nameCoun
         if (fault->kind == ServerFault::Kind::UnknownName)
             return DISP_E_UNKNOWNNAME;
     }
-    for (const Member &member : membersOf(m_kind)) {
-        if (sameName(names[0], member.name)) {
-            dispids[0] = member.id;
+    const std::span<const calc::Member> table = members();
+    for (std::size_t position = 0; position < table.size(); ++position) {
+        if (sameName(names[0], table[position].name)) {
+            dispids[0] = calc::dispatchIdOf(position);
             return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
         }
     }
@@ -205,9 +212,12 @@ HRESULT RecordedObject::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DIS
                                VARIANT *result, EXCEPINFO *excepInfo, UINT *argumentError)
 {
     RecordingServer &server = RecordingServer::instance();
-    const Member *member = memberById(id);
+    const std::span<const calc::Member> table = members();
+    const std::size_t position = calc::positionOf(id, table.size());
+    const calc::Member *member = position < table.size() ? &table[position] : nullptr;
     std::string line =
-        name() + " Invoke " + (member ? member->name : "dispid:" + std::to_string(id));
+        name() + " Invoke " +
+        (member ? nameView(member->name).toString().toStdString() : "dispid:" + std::to_string(id));
     line += " " + flagsText(flags);
     if (params) {
         line += " args(";
@@ -274,21 +284,23 @@ HRESULT RecordedObject::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DIS
         return DISP_E_MEMBERNOTFOUND;
     if (!params)
         return E_INVALIDARG;
-    return member->put ? put(*member, params) : get(*member, params, result);
+    return member->kind == calc::CallKind::PropertyPut ? put(position, params)
+                                                       : get(*member, params, result);
 }
 
-HRESULT RecordedObject::put(const Member &member, DISPPARAMS *params)
+HRESULT RecordedObject::put(std::size_t member, DISPPARAMS *params)
 {
     if (params->cArgs != 1 || params->cNamedArgs != 1 ||
         params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
         return DISP_E_PARAMNOTFOUND;
     const VARIANT &value = params->rgvarg[0];
     RecordingServer &server = RecordingServer::instance();
-    const std::string name = member.name;
-    if (name == "Visible" || name == "Bold") {
+    const bool visible = m_kind == Kind::Application && member == calc::Visible;
+    const bool bold = m_kind == Kind::Font && member == calc::Bold;
+    if (visible || bold) {
         if (value.vt != VT_BOOL)
             return DISP_E_TYPEMISMATCH;
-        if (name == "Visible") {
+        if (visible) {
             if (value.boolVal)
                 server.setVisible(m_place.application);
         } else if (value.boolVal) {
@@ -296,7 +308,10 @@ HRESULT RecordedObject::put(const Member &member, DISPPARAMS *params)
         }
         return S_OK;
     }
-    // Value
+    // A put the server's tables gained and this stand-in has not learnt
+    // fails, so that the export's tests show it.
+    if (m_kind != Kind::Range || member != calc::Value)
+        return DISP_E_MEMBERNOTFOUND;
     if (value.vt != VT_BSTR && value.vt != VT_I4)
         return DISP_E_TYPEMISMATCH;
     server.workbook(m_place.workbook).values[{m_place.row, m_place.column}] =
@@ -305,7 +320,7 @@ HRESULT RecordedObject::put(const Member &member, DISPPARAMS *params)
     return S_OK;
 }
 
-HRESULT RecordedObject::get(const Member &member, DISPPARAMS *params, VARIANT *result)
+HRESULT RecordedObject::get(const calc::Member &member, DISPPARAMS *params, VARIANT *result)
 {
     if (params->cArgs != member.argumentCount || params->cNamedArgs != 0)
         return DISP_E_BADPARAMCOUNT;
@@ -346,35 +361,5 @@ HRESULT RecordedObject::get(const Member &member, DISPPARAMS *params, VARIANT *r
     result->pdispVal = object;
     return S_OK;
 }
-
-namespace {
-
-std::span<const RecordedObject::Member> membersOf(Kind kind)
-{
-    using M = RecordedObject::Member;
-    static constexpr M application[] = {{"Visible", 1, true, 0}, {"Workbooks", 2, false, 0}};
-    static constexpr M workbooks[] = {{"Add", 1, false, 0}};
-    static constexpr M workbook[] = {{"ActiveSheet", 1, false, 0}};
-    static constexpr M worksheet[] = {{"Cells", 1, false, 2}};
-    static constexpr M range[] = {{"Value", 1, true, 0}, {"Font", 2, false, 0}};
-    static constexpr M font[] = {{"Bold", 1, true, 0}};
-    switch (kind) {
-    case Kind::Application:
-        return application;
-    case Kind::Workbooks:
-        return workbooks;
-    case Kind::Workbook:
-        return workbook;
-    case Kind::Worksheet:
-        return worksheet;
-    case Kind::Range:
-        return range;
-    case Kind::Font:
-        return font;
-    }
-    return {};
-}
-
-} // namespace
 
 } // namespace zask::test

@@ -4,15 +4,18 @@
 #pragma once
 
 #include "automation/DispatchObject.h"
+#include "office/members/CalcMembers.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 namespace zask::test {
 
 // One object of the recording server: the application, its workbooks
 // collection, a workbook, a worksheet, a cell range or a font. It answers the
-// members the export uses, logs every request to RecordingServer and fails
-// the ones it was told to.
+// members of the Calc server's object of its kind (office/members/), logs
+// every request to RecordingServer and fails the ones it was told to.
 class RecordedObject : public automation::DispatchObject
 {
 public:
@@ -52,13 +55,10 @@ public:
                                automation::EXCEPINFO *excepInfo,
                                automation::UINT *argumentError) override;
 
-    // A member the object answers; defined with the member tables.
-    struct Member;
-
 private:
-    const Member *memberById(automation::DISPID id) const;
-    automation::HRESULT put(const Member &member, automation::DISPPARAMS *params);
-    automation::HRESULT get(const Member &member, automation::DISPPARAMS *params,
+    std::span<const calc::Member> members() const;
+    automation::HRESULT put(std::size_t member, automation::DISPPARAMS *params);
+    automation::HRESULT get(const calc::Member &member, automation::DISPPARAMS *params,
                             automation::VARIANT *result);
 
     Kind m_kind;
