@@ -48,13 +48,16 @@ taken = sum(t["report"] == "taken" for t in counted)
 shown = [float(t["shown_minus_true_ms"]) for t in counted]
 held = sum(t["held"] == "yes" for t in trials)
 redrawn = sum(int(t["armed_redrawn"]) > 0 for t in trials)
+in_time = sum(t["crc"] in ("changed", "unchanged") for t in counted)
+changed = sum(t["crc"] == "changed" for t in counted)
 median, p95, least, most = figures(shown) if shown else (0, 0, 0, 0)
 print(f"| On a kernel display (vkms, emulated), {name}: shown − true reaction time "
       f"| {median:+.3f} ms | {p95:+.3f} ms (p95), {most:+.3f} ms (max), {least:+.3f} ms (least) "
       f"| never shorter than true by more than the tick's 1 ms "
       f"| {len(counted)} trials counted of {asked} asked, {held} held every check"
       f"{'' if status == 0 else ', the run failed'}; {redrawn} with the armed screen drawn "
-      f"anew before the circle |")
+      f"anew before the circle; vkms's CRC of the onset's frame made in time in {in_time} "
+      f"({changed} changed) |")
 ages = [int(t["report_age_us"]) / 1000 for t in counted]
 if ages:
     age_median, age_p95, _, age_most = figures(ages)
