@@ -34,7 +34,8 @@ names = {"weston": "weston", "sway": "sway", "mutter": "mutter", "kwin": "KWin"}
 trials = []
 for line in open(path):
     trials.append(dict(field.split("=", 1) for field in line.split()))
-counted = [t for t in trials if "report_tick" in t]
+counted = trials
+reported = [t for t in trials if "report_tick" in t]
 
 
 def figures(values):
@@ -58,17 +59,18 @@ print(f"| On a kernel display (vkms, emulated), {name}: shown − true reaction 
       f"{'' if status == 0 else ', the run failed'}; {redrawn} with the armed screen drawn "
       f"anew before the circle; vkms's CRC of the onset's frame made in time in {in_time} "
       f"({changed} changed) |")
-ages = [int(t["report_age_us"]) / 1000 for t in counted]
+ages = [int(t["report_age_us"]) / 1000 for t in reported]
 if ages:
     age_median, age_p95, _, age_most = figures(ages)
-    print(f"|   of it, reports of the target taken ({name}) | {taken} of {len(counted)} "
-          f"| | | the rest refused; each came after its time by: median {age_median:.1f} ms, "
+    print(f"|   of it, reports of the target taken ({name}) | {taken} of {len(reported)} "
+          f"| | | the rest refused, {len(counted) - len(reported)} targets discarded with the "
+          f"next commit; each came after its time by: median {age_median:.1f} ms, "
           f"p95 {age_p95:.1f} ms, max {age_most:.1f} ms |")
-    offs = [int(t["report_minus_onset_ms"]) for t in counted]
+    offs = [int(t["report_minus_onset_ms"]) for t in reported]
     starts = [int(t["start_minus_onset_ms"]) for t in counted]
     print(f"|   of it, the report's own tick − the onset's tick ({name}) "
-          f"| {statistics.median(offs):+d} ms | {min(offs):+d} … {max(offs):+d} ms (range) | 0 "
-          f"| every counted trial, taken or refused; the start tick − the onset's tick: "
+          f"| {statistics.median_low(offs):+d} ms | {min(offs):+d} … {max(offs):+d} ms (range) | 0 "
+          f"| every report, taken or refused; the start tick − the onset's tick: "
           f"{min(starts):+d} … {max(starts):+d} ms |")
 PYTHON
 done
