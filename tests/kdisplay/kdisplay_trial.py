@@ -517,12 +517,13 @@ class Trials:
         time.sleep(random.uniform(0.25, 0.6))
         press_ns = self.keyboard.press(ecodes.KEY_SPACE)
         # The press's own reaction: the kernel stamps the press after the
-        # time read before its write.
+        # time read before its write, and a press counted from its handling
+        # comes later still, by as much as the compositor's input lags.
         press_tick = (press_ns // 1000000) % 2**32
 
         def own_reaction(line):
             match = REACTION.match(line)
-            return match if match and 0 <= ticks_after(int(match[2]), press_tick) < 1000 else None
+            return match if match and 0 <= ticks_after(int(match[2]), press_tick) < 10000 else None
 
         reaction, before = self.program.wait_for_line(own_reaction, lines_before, 60)
         if not reaction:
