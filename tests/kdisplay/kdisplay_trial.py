@@ -367,9 +367,18 @@ class Keyboard:
     """A uinput keyboard; each press's time is read just before it is written."""
 
     def __init__(self):
-        keys = [ecodes.KEY_ESC, ecodes.KEY_SPACE, ecodes.KEY_ENTER] + list(
+        keys = [ecodes.KEY_ESC, ecodes.KEY_SPACE, ecodes.KEY_ENTER, ecodes.KEY_TAB,
+                ecodes.KEY_LEFTMETA] + list(
             range(ecodes.KEY_Q, ecodes.KEY_P + 1)) + list(range(ecodes.KEY_A, ecodes.KEY_L + 1))
         self.device = evdev.UInput({ecodes.EV_KEY: keys}, name="zask trial keyboard")
+
+    def switch_windows(self):
+        """weston's window switcher, Super+Tab, which activates the window on release."""
+        for key, value in ((ecodes.KEY_LEFTMETA, 1), (ecodes.KEY_TAB, 1), (ecodes.KEY_TAB, 0),
+                           (ecodes.KEY_LEFTMETA, 0)):
+            self.device.write(ecodes.EV_KEY, key, value)
+            self.device.syn()
+            time.sleep(0.05)
 
     def press(self, key):
         at = monotonic_ns()
@@ -460,42 +469,45 @@ class Trials:
         with open(path, "wb") as picture:
             picture.write(f"P6 {width} {height} 255\n".encode() + rgb.tobytes())
 
-    def trial(self, number):
-        lines_before = len(self.program.account())
-        # A compositor that has not yet given the window the keyboard's
-        # focus drops the press: then the screen stays as it was, and the
-        # press is made again. The circle, where up from the trial before,
-        # goes with the press.
+    def arm(self, number):
+        """Presses until the screen shows another picture without the circle.
+
+        A compositor that has not yet given the window the keyboard's focus
+        drops the press: then the screen stays as it was, and the press is
+        made again. The circle, where up from the trial before, goes with the
+        press."""
         def armed():
             fb_id = self.card.fb_id(self.crtc)
             yellow, checksum = self.card.content(fb_id)
-            if checksum == shown_before or yellow > least_yellow + CIRCLE_PIXELS:
+            if checksum == shown_before or yellow > self.least_yellow + CIRCLE_PIXELS:
                 return None
             return fb_id, checksum, yellow
 
-        least_yellow = self.least_yellow
         for attempt in range(4):
             shown_before = self.card.content(self.card.fb_id(self.crtc))[1]
             self.keyboard.press(ecodes.KEY_SPACE)
             armed_ns = monotonic_ns()
             try:
                 fb_seen, screen, armed_yellow = wait_for(armed, 20, "")
-                break
+                return armed_ns, fb_seen, screen, armed_yellow
             except TrialFailure:
                 log(f"trial {number}: the press changed nothing on the screen; once more")
-        else:
-            raise TrialFailure("the presses did not arm the trial")
+        raise TrialFailure("the presses did not arm the trial")
 
-        # Only a commit of another framebuffer brings new content, and its id
-        # alone is quick to read: the reads bracket the circle's commit to a
-        # few ms. How often the armed screen was drawn anew is counted: each
-        # time is a change the user could react to.
+    def wait_for_circle(self, fb_seen, screen, armed_yellow):
+        """Reads which framebuffer the CRTC has until one shows the circle.
+
+        Only a commit of another framebuffer brings new content, and its id
+        alone is quick to read: the reads bracket the circle's commit to a
+        few ms. Each time the armed screen was drawn anew is kept: it is a
+        change the user could react to."""
         redrawn = []
         seen_ns = monotonic_ns()
-        deadline = time.monotonic() + 40
+        # The longest delay, and time for a compositor that lags under emulation.
+        deadline = time.monotonic() + 20
         while True:
             if time.monotonic() > deadline:
-                raise TrialFailure("the circle did not come up")
+                raise Unresolved("no circle came within 20 s of the press")
             read_ns = monotonic_ns()
             fb_id = self.card.fb_id(self.crtc)
             read_end_ns = monotonic_ns()
@@ -504,10 +516,26 @@ class Trials:
                 continue
             yellow, checksum = self.card.content(fb_id)
             if yellow > armed_yellow + CIRCLE_PIXELS:
-                break
+                return seen_ns, read_end_ns, redrawn
             if checksum != screen:
                 redrawn.append(read_ns)
             fb_seen, screen, seen_ns = fb_id, checksum, read_ns
+
+    def trial(self, number):
+        lines_before = len(self.program.account())
+        for attempt in range(3):
+            armed_ns, fb_seen, screen, armed_yellow = self.arm(number)
+            try:
+                seen_ns, read_end_ns, redrawn = self.wait_for_circle(fb_seen, screen, armed_yellow)
+                break
+            except Unresolved as reason:
+                # The screen changed with the press, yet the program took no
+                # press: something else took the window's activation.
+                log(f"trial {number}: {reason}; armed once more")
+                if self.compositor == "weston":
+                    self.keyboard.switch_windows()
+        else:
+            raise TrialFailure("the circle did not come up after three presses that armed")
         try:
             flip = self.trace.flip_after_commit(seen_ns, read_end_ns)
         except Unresolved as reason:
