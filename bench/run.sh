@@ -241,6 +241,12 @@ benchmarks() {
             tests/wayland/with-compositor.sh kwin bench_waylandlag 30
     fi
 
+    # The program on each compositor's DRM backend on a kernel display, in the
+    # guest of scripts/kernel-display.sh (as root): 24 trials in one boot per
+    # compositor, about four minutes each, and the guest made first where
+    # there is none (some minutes more).
+    run kdisplay "on a kernel display" 2700 "$root/bench/kdisplay.sh"
+
     run idle "idle CPU, memory, start-up" 120 "$bin/bench_idle" "$screen_file"
 
     # The real program beside a private PulseAudio server of its own, in a private

@@ -19,7 +19,7 @@
 #   bash scripts/kernel-display.sh remove      removes the guest
 #
 # `run` exits 77 where the guest or the program's build is missing, for
-# ctest to skip. The guest lives in
+# ctest to skip; with $ZASK_KDISPLAY_REQUIRED set, 1. The guest lives in
 # out/kdisplay/ (or $ZASK_KDISPLAY_DIR): its disk image, kernel and initrd,
 # kept for the next run and made again when the root's packages or the
 # guest's recipe (scripts/kernel-display/guest.sh) change. A boot never
@@ -131,13 +131,16 @@ run_guest() {
     *) die "usage: $0 run weston|sway|mutter|kwin [TRIALS]" ;;
     esac
     [[ $trials =~ ^[1-9][0-9]*$ ]] || die "TRIALS is a count: $trials"
+    # A trial with nothing to run is skipped, but not where it was asked for.
+    local missing=77
+    [[ -z ${ZASK_KDISPLAY_REQUIRED:-} ]] || missing=1
     guest_is_current || {
         echo "kernel-display: no guest made, or made from another root; bash $0 make" >&2
-        exit 77
+        exit "$missing"
     }
     program_built || {
         echo "kernel-display: no program built in the root; bash $0 build" >&2
-        exit 77
+        exit "$missing"
     }
     if ! command -v qemu-system-x86_64 >/dev/null; then
         apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends qemu-system-x86

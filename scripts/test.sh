@@ -7,10 +7,8 @@
 # and UndefinedBehaviorSanitizer; then builds the Debian packages and checks
 # them installed. On Debian 12 it then runs the suite and the package check
 # once more on Debian 13, in a root of its own (scripts/test-debian13.sh).
-# The trials on a kernel display (scripts/kernel-display.sh) are left out
-# for now: under emulation vkms's CRC can change frames before the flip the
-# compositor and the program report, so the onset read off it is not yet
-# one to hold a report against in every run.
+# Last, one trial on each compositor's DRM backend on a kernel display, in a
+# guest made from that root (scripts/kernel-display.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -38,3 +36,8 @@ bash "$root/scripts/test-packages.sh"
 if ! grep -qx 'VERSION_CODENAME=trixie' /etc/os-release; then
     bash "$root/scripts/test-debian13.sh"
 fi
+
+started=$SECONDS
+bash "$root/scripts/kernel-display.sh" make
+echo "== the kernel display's guest: $((SECONDS - started)) s"
+ZASK_KDISPLAY_REQUIRED=1 ctest --test-dir "$root/build" --output-on-failure -L '^kdisplay$'

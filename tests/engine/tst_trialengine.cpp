@@ -26,6 +26,10 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// GCC 14 follows Qt's inlined `new` into these and takes the free() for a
+// mismatch: it cannot see that the replaced operator new above mallocs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *memory) noexcept
 {
     std::free(memory);
@@ -35,6 +39,7 @@ void operator delete(void *memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace zask::test {
 

@@ -8,18 +8,21 @@ Runs as root beside the session's compositor (tests/kdisplay/session.sh),
 which drives vkms through its DRM backend. The program as built in the
 Debian 13 root runs as the session's user; presses come from a uinput
 keyboard, each one's CLOCK_MONOTONIC time read just before it is written.
-The truth is the kernel's: vkms's CRC of every frame it composes, each
-frame's vblank time from DRM_IOCTL_WAIT_VBLANK, and the framebuffer the
-CRTC scans out, which brackets the frames the circle can have reached the
-screen in. The onset is the first frame in that bracket whose CRC changed.
+
+The truth is the kernel's, traced on CLOCK_MONOTONIC: vkms composes each
+frame from the planes of the last commit flushed before that vblank's
+handler ran, so the circle's onset is the first vblank handled after the
+flush of the commit that put the circle's framebuffer on the CRTC. That
+commit is bracketed by reading which framebuffer the CRTC has, a few ms
+apart. vkms's CRCs cannot say it under emulation: their worker reads the
+buffer late, often after the compositor has drawn the next frames into it,
+so they are only logged, where they were made in time.
 
 Each trial holds, against that onset:
 - the program's start tick is never after it;
 - where the program took the compositor's report of the target, its start
   tick lies in the onset's millisecond;
 - the report's own tick, taken or refused, lies in the onset's millisecond.
-What changed on the screen between arming and the circle is named too: a
-change there is one the user could react to.
 """
 
 import argparse
@@ -50,12 +53,17 @@ REPORT = re.compile(
     r"(.*); its tick (\d+), reported (-?\d+) us after it$"
 )
 YELLOW = 0xFFFF00
-# Far fewer than the circle has in every other row, more than a small icon's.
-YELLOW_PIXELS = 500
+# More yellow pixels than the armed screen has, in the rows and columns
+# looked at: far fewer than any part of the circle that a frame can show.
+CIRCLE_PIXELS = 20
 
 
 class TrialFailure(Exception):
     pass
+
+
+class Unresolved(Exception):
+    """A trial whose onset the trace cannot fix to one frame: made again."""
 
 
 def log(text):
@@ -114,15 +122,18 @@ class Card:
         fcntl.ioctl(self.fd, MODE_GETRESOURCES, request)
         return crtcs[0]
 
-    def scanout(self, crtc):
-        """The framebuffer the CRTC scans out: its id, and its yellow pixels and checksum."""
+    def fb_id(self, crtc):
+        """The framebuffer the CRTC has as its commit left it (swapped at the commit, before the flush)."""
         with self.lock:
             buffer = bytearray(104)
             struct.pack_into("I", buffer, 12, crtc)
             fcntl.ioctl(self.fd, MODE_GETCRTC, buffer)
-            fb_id = struct.unpack_from("I", buffer, 16)[0]
-            if fb_id == 0:
-                return 0, 0, 0
+            return struct.unpack_from("I", buffer, 16)[0]
+
+    def content(self, fb_id):
+        """A framebuffer's content: its yellow pixels and a checksum, in every
+        fourth row and every other column, which any part of the circle spans."""
+        with self.lock:
             fb = bytearray(struct.pack("IIIIIII", fb_id, 0, 0, 0, 0, 0, 0))
             fcntl.ioctl(self.fd, MODE_GETFB, fb)
             _, width, height, pitch, bpp, _, handle = struct.unpack("IIIIIII", fb)
@@ -132,28 +143,128 @@ class Card:
                 dumb = bytearray(struct.pack("IIQ", handle, 0, 0))
                 fcntl.ioctl(self.fd, MODE_MAP_DUMB, dumb)
                 offset = struct.unpack("IIQ", dumb)[2]
-                size = pitch * height
-                with mmap.mmap(self.fd, size, mmap.MAP_SHARED, mmap.PROT_READ,
+                with mmap.mmap(self.fd, pitch * height, mmap.MAP_SHARED, mmap.PROT_READ,
                                offset=offset) as mapped:
                     pixels = numpy.frombuffer(mapped, dtype=numpy.uint32).reshape(height, pitch // 4)
-                    # Every other row: the circle and the message line's text
-                    # span many, and a poll that is quicker brackets tighter.
-                    pixels = pixels[::2, :width] & 0xFFFFFF
+                    pixels = pixels[::4, :width:2] & 0xFFFFFF
                     yellow = int(numpy.count_nonzero(pixels == YELLOW))
                     checksum = int(pixels.sum(dtype=numpy.uint64))
                     del pixels
             finally:
                 fcntl.ioctl(self.fd, GEM_CLOSE, bytearray(struct.pack("II", handle, 0)))
-            return fb_id, yellow, checksum
+            return yellow, checksum
+
+
+TRACING = "/sys/kernel/tracing"
+TRACE_LINE = re.compile(r"\s(\d+)\.(\d{6}): (\w+): (.*)$")
+
+
+class KernelTrace:
+    """The kernel's own record, on CLOCK_MONOTONIC: each commit's flush into
+    vkms (from then on the vblank handler composes the new planes), each
+    vblank with its count, and when each frame's CRC was made."""
+
+    def __init__(self):
+        if not os.path.exists(f"{TRACING}/trace_pipe"):
+            subprocess.run(["mount", "-t", "tracefs", "tracefs", TRACING], check=True)
+        self.write("tracing_on", "0")
+        self.write("trace_clock", "mono")
+        self.write("buffer_size_kb", "8192")
+        self.write("kprobe_events", "p:zask/flush vkms_crtc_atomic_flush\n"
+                   "p:zask/crc drm_crtc_add_crc_entry frame=$arg3:u32\n")
+        for event in ("zask/enable", "drm/drm_vblank_event/enable",
+                      "drm/drm_vblank_event_delivered/enable"):
+            self.write(f"events/{event}", "1")
+        self.write("trace", "")
+        self.events = []
+        self.lock = threading.Lock()
+        self.write("tracing_on", "1")
+        threading.Thread(target=self.read, daemon=True).start()
+
+    @staticmethod
+    def write(name, text):
+        with open(f"{TRACING}/{name}", "w") as control:
+            control.write(text)
+
+    def read(self):
+        with open(f"{TRACING}/trace_pipe") as pipe:
+            for line in pipe:
+                match = TRACE_LINE.search(line)
+                if not match:
+                    continue
+                at = int(match[1]) * 1000000000 + int(match[2]) * 1000
+                with self.lock:
+                    self.events.append((at, match[3], match[4]))
+
+    def of(self, name):
+        with self.lock:
+            return [(at, fields) for at, event, fields in self.events if event == name]
+
+    def vblanks(self):
+        """Each vblank as its handler ran: when, its count, and its time."""
+        found = []
+        for at, fields in self.of("drm_vblank_event"):
+            match = re.search(r"seq=(\d+), time=(\d+)", fields)
+            if match:
+                found.append((at, int(match[1]), int(match[2])))
+        return found
+
+    def flip_after_commit(self, after_ns, by_ns):
+        """The frame a commit made between `after_ns` and `by_ns` first
+        scanned out: the first vblank whose handler ran after its flush.
+
+        vkms composes each frame from the planes of the last flush before
+        the vblank's handler, and sends the commit's event from that handler.
+        Compositors commit their frames without blocking, and the kernel
+        refuses such a commit while the one before it has not flipped. So the
+        first flush after `after_ns` is the commit's own unless that flush
+        flipped before `by_ns`: where a vblank came between the two, the
+        frame is not known."""
+        def flushed():
+            flushes = [at for at, _ in self.of("flush") if at > after_ns]
+            if not flushes:
+                return None
+            later = [v for v in self.vblanks() if v[0] > flushes[0]]
+            # The next flush too, for the CRC's witness, where it comes soon.
+            if later and (len(flushes) >= 2 or len(later) >= 8):
+                return flushes, later
+            return None
+
+        flushes, later = wait_for(flushed, 20, "the kernel traced no flush of the circle's "
+                                               "commit, or no vblank after it")
+        handled, frame, time_ns = later[0]
+        if handled <= by_ns:
+            raise Unresolved(f"vblank {frame} came between the first flush after the circle's "
+                             f"commit began and the commit seen, "
+                             f"{(by_ns - after_ns) // 1000} us: its frame is not known")
+        delivered = [int(re.search(r"seq=(\d+)", fields)[1])
+                     for at, fields in self.of("drm_vblank_event_delivered")
+                     if flushes[0] < at <= handled + 1000000]
+        if delivered and frame not in delivered:
+            raise TrialFailure(f"the circle's flush came before vblank {frame}, yet its event "
+                               f"was sent on vblank {delivered[0]}")
+        next_flush = flushes[1] if len(flushes) > 1 else float("inf")
+
+        def other_commits(since_ns):
+            return len([at for at, _ in self.of("flush") if since_ns < at < flushes[0]])
+
+        return {"frame": frame, "time": time_ns, "flush": flushes[0], "handled": handled,
+                "next_flush": next_flush, "other_commits": other_commits}
+
+    def crc_made(self, frame):
+        """When vkms made the frame's CRC."""
+        for at, fields in self.of("crc"):
+            if fields.endswith(f"frame={frame}"):
+                return at
+        return None
 
 
 class Recorder:
-    """Every frame's CRC and every vblank's time, as the kernel gives them."""
+    """Every frame's CRC, as vkms gives it, by the frame's number."""
 
     def __init__(self, card):
         self.card = card
         self.crcs = {}
-        self.vblanks = {}
         self.lock = threading.Lock()
         self.stopped = False
         with open(f"{CRC_DIR}/control", "w") as control:
@@ -169,7 +280,6 @@ class Recorder:
                     raise TrialFailure(f"the CRC of the display could not be read: {error}")
                 time.sleep(0.2)
         threading.Thread(target=self.read_crcs, daemon=True).start()
-        threading.Thread(target=self.read_vblanks, daemon=True).start()
 
     def read_crcs(self):
         while not self.stopped:
@@ -184,32 +294,8 @@ class Recorder:
             with self.lock:
                 self.crcs[int(fields[0], 16)] = int(fields[1], 16)
 
-    def read_vblanks(self):
-        while not self.stopped:
-            try:
-                sequence, at = self.card.vblank(1)
-            except OSError:
-                time.sleep(0.01)
-                continue
-            with self.lock:
-                self.vblanks[sequence] = at
-
     def now(self):
         return self.card.vblank(0)[0]
-
-    def vblank_time(self, frame):
-        """The frame's vblank time; where it was missed, from the nearest ones seen."""
-        with self.lock:
-            if frame in self.vblanks:
-                return self.vblanks[frame]
-            seen = sorted(self.vblanks)
-        before = [s for s in seen if s < frame]
-        after = [s for s in seen if s > frame]
-        if not before or not after:
-            raise TrialFailure(f"no vblank time around frame {frame}")
-        a, b = before[-1], after[0]
-        ta, tb = self.vblanks[a], self.vblanks[b]
-        return ta + (tb - ta) * (frame - a) // (b - a)
 
     def changes(self, first, last):
         """The frames from `first` to `last` whose CRC differs from the frame's before."""
@@ -262,26 +348,37 @@ class Program:
         with self.lock:
             return list(self.lines)
 
-    def wait_for_line(self, pattern, since, timeout):
+    def wait_for_line(self, holds, since, timeout):
+        """The first line from `since` on that `holds` matches, and the lines before it."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            for line in self.account()[since:]:
-                match = pattern.match(line)
+            lines = self.account()[since:]
+            for index, line in enumerate(lines):
+                match = holds(line)
                 if match:
-                    return match
+                    return match, lines[:index]
             if self.process.poll() is not None:
                 raise TrialFailure(f"the program ended with {self.process.returncode}")
             time.sleep(0.02)
-        return None
+        return None, []
 
 
 class Keyboard:
     """A uinput keyboard; each press's time is read just before it is written."""
 
     def __init__(self):
-        keys = [ecodes.KEY_ESC, ecodes.KEY_SPACE, ecodes.KEY_ENTER] + list(
+        keys = [ecodes.KEY_ESC, ecodes.KEY_SPACE, ecodes.KEY_ENTER, ecodes.KEY_TAB,
+                ecodes.KEY_LEFTMETA] + list(
             range(ecodes.KEY_Q, ecodes.KEY_P + 1)) + list(range(ecodes.KEY_A, ecodes.KEY_L + 1))
         self.device = evdev.UInput({ecodes.EV_KEY: keys}, name="zask trial keyboard")
+
+    def switch_windows(self):
+        """weston's window switcher, Super+Tab, which activates the window on release."""
+        for key, value in ((ecodes.KEY_LEFTMETA, 1), (ecodes.KEY_TAB, 1), (ecodes.KEY_TAB, 0),
+                           (ecodes.KEY_LEFTMETA, 0)):
+            self.device.write(ecodes.EV_KEY, key, value)
+            self.device.syn()
+            time.sleep(0.05)
 
     def press(self, key):
         at = monotonic_ns()
@@ -326,6 +423,7 @@ class Trials:
         log(f"{self.compositor} ready on {socket}")
         self.card = Card()
         self.crtc = self.card.crtc_id()
+        self.trace = KernelTrace()
         self.recorder = Recorder(self.card)
         self.program = Program(self.arguments.uid, socket)
         # The window is up once the screen has changed since the program
@@ -333,7 +431,10 @@ class Trials:
         started = self.recorder.now()
         self.recorder.wait_for_crc(started + 2, 60)
         self.settle(started, 3.0, 180, "the program's window did not come up and settle")
-        log(f"window up, frame {self.recorder.now()}")
+        # Before any trial the screen has no circle: its yellow is what the
+        # armed screen may have too.
+        self.least_yellow = self.card.content(self.card.fb_id(self.crtc))[0]
+        log(f"window up, frame {self.recorder.now()}, {self.least_yellow} yellow pixels looked at")
 
     def settle(self, since, still, timeout, what):
         """Waits until the CRC changed after frame `since` and then held for `still` s."""
@@ -368,72 +469,104 @@ class Trials:
         with open(path, "wb") as picture:
             picture.write(f"P6 {width} {height} 255\n".encode() + rgb.tobytes())
 
-    def poll_scanout(self):
-        before = self.recorder.now()
-        fb_id, yellow, checksum = self.card.scanout(self.crtc)
-        after = self.recorder.now()
-        return before, after, fb_id, yellow >= YELLOW_PIXELS, checksum
+    def arm(self, number):
+        """Presses until the screen shows another picture without the circle.
+
+        A compositor that has not yet given the window the keyboard's focus
+        drops the press: then the screen stays as it was, and the press is
+        made again. The circle, where up from the trial before, goes with the
+        press."""
+        def armed():
+            fb_id = self.card.fb_id(self.crtc)
+            yellow, checksum = self.card.content(fb_id)
+            if checksum == shown_before or yellow > self.least_yellow + CIRCLE_PIXELS:
+                return None
+            return fb_id, checksum, yellow
+
+        for attempt in range(4):
+            shown_before = self.card.content(self.card.fb_id(self.crtc))[1]
+            self.keyboard.press(ecodes.KEY_SPACE)
+            armed_ns = monotonic_ns()
+            try:
+                fb_seen, screen, armed_yellow = wait_for(armed, 20, "")
+                return armed_ns, fb_seen, screen, armed_yellow
+            except TrialFailure:
+                log(f"trial {number}: the press changed nothing on the screen; once more")
+        raise TrialFailure("the presses did not arm the trial")
+
+    def wait_for_circle(self, fb_seen, screen, armed_yellow):
+        """Reads which framebuffer the CRTC has until one shows the circle.
+
+        Only a commit of another framebuffer brings new content, and its id
+        alone is quick to read: the reads bracket the circle's commit to a
+        few ms. Each time the armed screen was drawn anew is kept: it is a
+        change the user could react to."""
+        redrawn = []
+        seen_ns = monotonic_ns()
+        # The longest delay, and time for a compositor that lags under emulation.
+        deadline = time.monotonic() + 20
+        while True:
+            if time.monotonic() > deadline:
+                raise Unresolved("no circle came within 20 s of the press")
+            read_ns = monotonic_ns()
+            fb_id = self.card.fb_id(self.crtc)
+            read_end_ns = monotonic_ns()
+            if fb_id == fb_seen:
+                seen_ns = read_ns
+                continue
+            yellow, checksum = self.card.content(fb_id)
+            if yellow > armed_yellow + CIRCLE_PIXELS:
+                return seen_ns, read_end_ns, redrawn
+            if checksum != screen:
+                redrawn.append(read_ns)
+            fb_seen, screen, seen_ns = fb_id, checksum, read_ns
 
     def trial(self, number):
         lines_before = len(self.program.account())
-        # A compositor that has not yet given the window the keyboard's
-        # focus drops the press: then the screen stays as it was, and the
-        # press is made again. The circle, where up from the trial before,
-        # goes with the press.
-        # Armed once the scanned-out screen shows other content without the
-        # circle: the CRC alone also changes where nothing was drawn anew.
-        def armed():
-            poll = self.poll_scanout()
-            return None if poll[3] or poll[4] == shown_before else poll
-
-        for attempt in range(4):
-            shown_before = self.poll_scanout()[4]
-            self.keyboard.press(ecodes.KEY_SPACE)
-            armed_frame = self.recorder.now()
+        for attempt in range(3):
+            armed_ns, fb_seen, screen, armed_yellow = self.arm(number)
             try:
-                first_without = wait_for(armed, 20, "")
+                seen_ns, read_end_ns, redrawn = self.wait_for_circle(fb_seen, screen, armed_yellow)
                 break
-            except TrialFailure:
-                log(f"trial {number}: the press changed nothing on the screen; once more")
+            except Unresolved as reason:
+                # The screen changed with the press, yet the program took no
+                # press: something else took the window's activation.
+                log(f"trial {number}: {reason}; armed once more")
+                if self.compositor == "weston":
+                    self.keyboard.switch_windows()
         else:
-            raise TrialFailure("the presses did not arm the trial")
-        # From here the circle is first seen after a poll without it.
-        armed_screen = (first_without[0], first_without[4])
-        last_without = (first_without[0], first_without[2], first_without[4])
-        # How often the scanned-out armed screen was drawn anew before the circle.
-        redrawn = 0
-        polls = []
-        deadline = time.monotonic() + 40
-        while True:
-            if time.monotonic() > deadline:
-                raise TrialFailure("the circle did not come up")
-            before, after, fb_id, yellow, checksum = self.poll_scanout()
-            polls.append((before, after, fb_id, yellow, checksum))
-            if not yellow:
-                last_without = (before, fb_id, checksum)
-                if armed_screen[1] != checksum:
-                    redrawn += 1
-                    armed_screen = (before, checksum)
-                continue
-            first_with = (after, fb_id, checksum)
-            break
-        low, high = last_without[0] + 1, first_with[0] + 1
-        self.recorder.wait_for_crc(high + 1, 30)
-        changes = self.recorder.changes(low, high)
-        if not changes:
-            raise TrialFailure(f"no CRC changed in frames {low}..{high}, where the circle came")
-        onset_frame = changes[0]
-        onset_ns = self.recorder.vblank_time(onset_frame)
-        # What changed on the screen after the armed screen was scanned out
-        # and before the circle's frames: the user sees it too.
-        early = self.recorder.changes(armed_screen[0] + 2, low - 1)
+            raise TrialFailure("the circle did not come up after three presses that armed")
+        try:
+            flip = self.trace.flip_after_commit(seen_ns, read_end_ns)
+        except Unresolved as reason:
+            flip = reason
 
         # A press some time after the circle, as a user's would come.
         time.sleep(random.uniform(0.25, 0.6))
         press_ns = self.keyboard.press(ecodes.KEY_SPACE)
-        reaction = self.program.wait_for_line(REACTION, lines_before, 60)
+        # The press's own reaction: the kernel stamps the press after the
+        # time read before its write, and a press counted from its handling
+        # comes later still, by as much as the compositor's input lags.
+        press_tick = (press_ns // 1000000) % 2**32
+
+        def own_reaction(line):
+            match = REACTION.match(line)
+            return match if match and 0 <= ticks_after(int(match[2]), press_tick) < 10000 else None
+
+        reaction, before = self.program.wait_for_line(own_reaction, lines_before, 60)
         if not reaction:
             raise TrialFailure("the press got no reaction from the program")
+        if isinstance(flip, Unresolved):
+            raise flip
+        # Under emulation a compositor's input can lag so far behind that a
+        # press's release comes after the key repeat began: the program
+        # takes those repeats as presses, and which target the circle seen
+        # was is no longer known.
+        stray = [line for line in before if REACTION.match(line)]
+        if stray:
+            raise Unresolved(f"the program took {len(stray)} presses besides the trial's "
+                             f"(the key repeated while the compositor's input lagged)")
+        onset_ns = flip["time"]
         start, stop = int(reaction[1]), int(reaction[2])
         reports = [REPORT.match(line) for line in self.program.account()[lines_before:]]
         reports = [match for match in reports if match]
@@ -442,14 +575,17 @@ class Trials:
         true_ms = (press_ns - onset_ns) / 1e6
         finding = {
             "compositor": self.compositor, "trial": number,
-            "onset_frame": onset_frame, "bracket": f"{low}..{high}",
-            "onset_us": onset_ns // 1000, "onset_tick": onset_tick,
+            "onset_frame": flip["frame"], "onset_us": onset_ns // 1000, "onset_tick": onset_tick,
+            "commit_bracket_us": (read_end_ns - seen_ns) // 1000,
+            "flush_after_vblank_us": (flip["flush"] - onset_ns) // 1000,
+            "crc": self.crc_witness(flip),
             "start": start, "stop": stop,
             "start_minus_onset_ms": ticks_after(start, onset_tick),
             "shown_minus_true_ms": round(shown - true_ms, 3),
-            "press_us": press_ns // 1000, "armed_frame": armed_frame,
-            "early_changes": len(early), "armed_redrawn": redrawn,
-            "early_frames": ",".join(str(f - low) for f in early),
+            "press_us": press_ns // 1000, "armed_us": armed_ns // 1000,
+            "armed_redrawn": len(redrawn),
+            "redrawn_before_onset_ms": ",".join(f"{(onset_ns - at) / 1e6:.0f}" for at in redrawn),
+            "other_commits": flip["other_commits"](armed_ns),
         }
         failures = []
         if ticks_after(start, onset_tick) > 0:
@@ -470,19 +606,14 @@ class Trials:
             if report[2] == "refused":
                 log(f"trial {number}: the report was refused ({report[3]}), "
                     f"{int(report[5]) / 1000:.1f} ms after its time; its tick checked")
+        elif any(line.endswith(": discarded") for line in self.program.account()[lines_before:]):
+            # The compositor superseded the target's commit and the next
+            # one, and sent no time for either: the program counts from the
+            # tick read before drawing, which is checked above.
+            finding["report"] = "discarded"
         else:
             finding["report"] = "none"
             failures.append("no report of the target's frame")
-        if early:
-            log(f"trial {number}: the screen changed {len(early)} times after arming, "
-                f"before the circle's frames (frames {finding['early_frames']} from them)")
-            with self.recorder.lock:
-                crcs = {f: c for f, c in self.recorder.crcs.items() if early[0] - 3 <= f <= high + 2}
-            log(f"trial {number}: CRCs there: " +
-                " ".join(f"{f}:{c:08x}" for f, c in sorted(crcs.items())))
-            log(f"trial {number}: scanout polls there: " + " ".join(
-                f"{b}-{a}:fb{fb}:{'Y' if y else 'n'}:{c % 100000}" for b, a, fb, y, c in polls
-                if b >= early[0] - 3))
         finding["held"] = "no" if failures else "yes"
         log("trial " + " ".join(f"{key}={value}" for key, value in finding.items()))
         with open(self.arguments.findings, "a") as findings:
@@ -491,6 +622,27 @@ class Trials:
         for failure in failures:
             log(f"trial {number}: FAILED: {failure}")
         return not failures
+
+    def crc_witness(self, flip):
+        """What vkms's CRCs say of the onset's frame, where they can say it.
+
+        vkms makes a frame's CRC in a worker that reads the framebuffer when
+        it runs, and under emulation it runs up to a few hundred ms late. By
+        then the compositor may have drawn the next frames into the buffer
+        the frame scanned out, and the CRCs of frames before the flip show
+        the circle. Only a CRC made before the next flush is that frame's."""
+        frame = flip["frame"]
+        made = self.trace.crc_made(frame)
+        before = self.trace.crc_made(frame - 1)
+        if made is None or before is None:
+            return "none"
+        if before > flip["handled"] or made > flip["next_flush"]:
+            return "late"
+        with self.recorder.lock:
+            crcs = self.recorder.crcs.get(frame), self.recorder.crcs.get(frame - 1)
+        if None in crcs:
+            return "none"
+        return "changed" if crcs[0] != crcs[1] else "unchanged"
 
     def finish(self):
         self.keyboard.press(ecodes.KEY_ESC)
@@ -519,8 +671,16 @@ def main():
     held = 0
     try:
         trials.start()
-        for number in range(1, arguments.trials + 1):
-            held += trials.trial(number)
+        number, unresolved = 1, 0
+        while number <= arguments.trials:
+            try:
+                held += trials.trial(number)
+                number += 1
+            except Unresolved as reason:
+                unresolved += 1
+                log(f"trial {number}: made again: {reason}")
+                if unresolved > 2 * arguments.trials + 2:
+                    raise TrialFailure("too many trials whose onset was not known") from None
     except TrialFailure as failure:
         log(f"FAILED: {failure}")
         if hasattr(trials, "card"):

@@ -35,6 +35,11 @@ idle-time=0
 [shell]
 panel-position=none
 locking=false
+
+# No on-screen keyboard: a desktop has none, and its panel is one more
+# client that can take the window's activation.
+[input-method]
+path=
 INI
     weston --config="$work/weston.ini" --backend=drm --renderer=pixman --idle-time=0 \
         --socket=wayland-zask &
