@@ -160,9 +160,11 @@ TRACE_LINE = re.compile(r"\s(\d+)\.(\d{6}): (\w+): (.*)$")
 
 
 class KernelTrace:
-    """The kernel's own record, on CLOCK_MONOTONIC: each commit's flush into
-    vkms (from then on the vblank handler composes the new planes), each
-    vblank with its count, and when each frame's CRC was made."""
+    """The kernel's own record, on CLOCK_MONOTONIC: when each commit's swap
+    of states returned (the CRTC has its framebuffer from then on), each
+    commit's flush into vkms (from then on the vblank handler composes the
+    new planes), each vblank with its count, and when each frame's CRC was
+    made."""
 
     def __init__(self):
         if not os.path.exists(f"{TRACING}/trace_pipe"):
@@ -171,6 +173,7 @@ class KernelTrace:
         self.write("trace_clock", "mono")
         self.write("buffer_size_kb", "8192")
         self.write("kprobe_events", "p:zask/flush vkms_crtc_atomic_flush\n"
+                   "r:zask/swap drm_atomic_helper_swap_state\n"
                    "p:zask/crc drm_crtc_add_crc_entry frame=$arg3:u32\n")
         for event in ("zask/enable", "drm/drm_vblank_event/enable",
                       "drm/drm_vblank_event_delivered/enable"):
@@ -215,13 +218,21 @@ class KernelTrace:
 
         vkms composes each frame from the planes of the last flush before
         the vblank's handler, and sends the commit's event from that handler.
-        Compositors commit their frames without blocking, and the kernel
-        refuses such a commit while the one before it has not flipped. So the
-        first flush after `after_ns` is the commit's own unless that flush
-        flipped before `by_ns`: where a vblank came between the two, the
-        frame is not known."""
+        The commit is the one whose swap of states returned in the bracket
+        (the CRTC shows its framebuffer from that swap on). Commits are
+        swapped and flushed in turn, and a swap waits for the flush before
+        it, so the first flush after that return is the commit's own."""
+        # A swap returns just after the framebuffer changed; the read that
+        # saw the change may come first.
+        late_ns = 2000000
+        swaps = [at for at, _ in self.of("swap") if after_ns < at <= by_ns + late_ns]
+        if len(swaps) != 1:
+            raise Unresolved(f"{len(swaps)} commits swapped in while the circle's was "
+                             f"bracketed ({(by_ns - after_ns) // 1000} us): which is its own "
+                             f"is not known")
+
         def flushed():
-            flushes = [at for at, _ in self.of("flush") if at > after_ns]
+            flushes = [at for at, _ in self.of("flush") if at > swaps[0]]
             if not flushes:
                 return None
             later = [v for v in self.vblanks() if v[0] > flushes[0]]
@@ -233,10 +244,6 @@ class KernelTrace:
         flushes, later = wait_for(flushed, 20, "the kernel traced no flush of the circle's "
                                                "commit, or no vblank after it")
         handled, frame, time_ns = later[0]
-        if handled <= by_ns:
-            raise Unresolved(f"vblank {frame} came between the first flush after the circle's "
-                             f"commit began and the commit seen, "
-                             f"{(by_ns - after_ns) // 1000} us: its frame is not known")
         delivered = [int(re.search(r"seq=(\d+)", fields)[1])
                      for at, fields in self.of("drm_vblank_event_delivered")
                      if flushes[0] < at <= handled + 1000000]
