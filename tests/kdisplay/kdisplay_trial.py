@@ -173,6 +173,7 @@ class KernelTrace:
         self.write("trace_clock", "mono")
         self.write("buffer_size_kb", "8192")
         self.write("kprobe_events", "p:zask/flush vkms_crtc_atomic_flush\n"
+                   "p:zask/swapping drm_atomic_helper_swap_state\n"
                    "r:zask/swap drm_atomic_helper_swap_state\n"
                    "p:zask/crc drm_crtc_add_crc_entry frame=$arg3:u32\n")
         for event in ("zask/enable", "drm/drm_vblank_event/enable",
@@ -218,18 +219,31 @@ class KernelTrace:
 
         vkms composes each frame from the planes of the last flush before
         the vblank's handler, and sends the commit's event from that handler.
-        The commit is the one whose swap of states returned in the bracket
-        (the CRTC shows its framebuffer from that swap on). Commits are
-        swapped and flushed in turn, and a swap waits for the flush before
-        it, so the first flush after that return is the commit's own."""
-        # A swap returns just after the framebuffer changed; the read that
-        # saw the change may come first.
-        late_ns = 2000000
-        swaps = [at for at, _ in self.of("swap") if after_ns < at <= by_ns + late_ns]
-        if len(swaps) != 1:
-            raise Unresolved(f"{len(swaps)} commits swapped in while the circle's was "
+        The commit is the one whose swap of states can have fallen in the
+        bracket: its call entered before the bracket closed and returned
+        after it opened (the CRTC shows its framebuffer from that swap on).
+        Commits are swapped and flushed in turn, and a swap waits for the
+        flush before it, so the first flush after that return is the
+        commit's own."""
+        # The framebuffer changes inside the call. Calls come one at a time
+        # (the commit holds the CRTC's lock), so each return closes the call
+        # entered before it; a call that stalls waits in it for the flush
+        # before it.
+        def calls():
+            entered = [at for at, _ in self.of("swapping") if at <= by_ns]
+            returned = [at for at, _ in self.of("swap")]
+            if not entered or not any(r >= entered[-1] for r in returned):
+                return None
+            return [(entry, min(r for r in returned if r >= entry)) for entry in entered]
+
+        inside = [call for call in wait_for(calls, 20, "the kernel traced no swap of the "
+                                                       "circle's commit")
+                  if call[1] > after_ns]
+        if len(inside) != 1:
+            raise Unresolved(f"{len(inside)} commits swapped in while the circle's was "
                              f"bracketed ({(by_ns - after_ns) // 1000} us): which is its own "
                              f"is not known")
+        swaps = [inside[0][1]]
 
         def flushed():
             flushes = [at for at, _ in self.of("flush") if at > swaps[0]]
