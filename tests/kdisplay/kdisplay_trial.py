@@ -130,29 +130,37 @@ class Card:
             fcntl.ioctl(self.fd, MODE_GETCRTC, buffer)
             return struct.unpack_from("I", buffer, 16)[0]
 
-    def content(self, fb_id):
-        """A framebuffer's content: its yellow pixels and a checksum, in every
-        fourth row and every other column, which any part of the circle spans."""
+    def pixels(self, fb_id, look):
+        """What `look` makes of a framebuffer's pixels, as rows of 32-bit
+        words (pitch // 4 of them), and its width. Compositors on vkms use
+        linear XRGB8888 dumb buffers, which root may map."""
         with self.lock:
             fb = bytearray(struct.pack("IIIIIII", fb_id, 0, 0, 0, 0, 0, 0))
             fcntl.ioctl(self.fd, MODE_GETFB, fb)
-            _, width, height, pitch, bpp, _, handle = struct.unpack("IIIIIII", fb)
+            _, width, height, pitch, _, _, handle = struct.unpack("IIIIIII", fb)
             if handle == 0:
                 raise TrialFailure("the scanned-out framebuffer has no handle for root")
             try:
                 dumb = bytearray(struct.pack("IIQ", handle, 0, 0))
                 fcntl.ioctl(self.fd, MODE_MAP_DUMB, dumb)
-                offset = struct.unpack("IIQ", dumb)[2]
                 with mmap.mmap(self.fd, pitch * height, mmap.MAP_SHARED, mmap.PROT_READ,
-                               offset=offset) as mapped:
-                    pixels = numpy.frombuffer(mapped, dtype=numpy.uint32).reshape(height, pitch // 4)
-                    pixels = pixels[::4, :width:2] & 0xFFFFFF
-                    yellow = int(numpy.count_nonzero(pixels == YELLOW))
-                    checksum = int(pixels.sum(dtype=numpy.uint64))
-                    del pixels
+                               offset=struct.unpack("IIQ", dumb)[2]) as mapped:
+                    rows = numpy.frombuffer(mapped, dtype=numpy.uint32).reshape(height, pitch // 4)
+                    try:
+                        return look(rows, width)
+                    finally:
+                        del rows
             finally:
                 fcntl.ioctl(self.fd, GEM_CLOSE, bytearray(struct.pack("II", handle, 0)))
-            return yellow, checksum
+
+    def content(self, fb_id):
+        """A framebuffer's content: its yellow pixels and a checksum, in every
+        fourth row and every other column, which any part of the circle spans."""
+        def look(rows, width):
+            seen = rows[::4, :width:2] & 0xFFFFFF
+            return int(numpy.count_nonzero(seen == YELLOW)), int(seen.sum(dtype=numpy.uint64))
+
+        return self.pixels(fb_id, look)
 
 
 TRACING = "/sys/kernel/tracing"
@@ -161,8 +169,8 @@ TRACE_LINE = re.compile(r"\s(\d+)\.(\d{6}): (\w+): (.*)$")
 
 class KernelTrace:
     """The kernel's own record, on CLOCK_MONOTONIC: when each commit's swap
-    of states returned (the CRTC has its framebuffer from then on), each
-    commit's flush into vkms (from then on the vblank handler composes the
+    of states was entered and returned (inside it the CRTC takes the
+    commit's framebuffer), each commit's flush into vkms (from then on the vblank handler composes the
     new planes), each vblank with its count, and when each frame's CRC was
     made."""
 
@@ -243,10 +251,10 @@ class KernelTrace:
             raise Unresolved(f"{len(inside)} commits swapped in while the circle's was "
                              f"bracketed ({(by_ns - after_ns) // 1000} us): which is its own "
                              f"is not known")
-        swaps = [inside[0][1]]
+        swapped = inside[0][1]
 
         def flushed():
-            flushes = [at for at, _ in self.of("flush") if at > swaps[0]]
+            flushes = [at for at, _ in self.of("flush") if at > swapped]
             if not flushes:
                 return None
             later = [v for v in self.vblanks() if v[0] > flushes[0]]
@@ -266,11 +274,11 @@ class KernelTrace:
                                f"was sent on vblank {delivered[0]}")
         next_flush = flushes[1] if len(flushes) > 1 else float("inf")
 
-        def other_commits(since_ns):
-            return len([at for at, _ in self.of("flush") if since_ns < at < flushes[0]])
-
         return {"frame": frame, "time": time_ns, "flush": flushes[0], "handled": handled,
-                "next_flush": next_flush, "other_commits": other_commits}
+                "next_flush": next_flush}
+
+    def flushes_between(self, first_ns, last_ns):
+        return len([at for at, _ in self.of("flush") if first_ns < at < last_ns])
 
     def crc_made(self, frame):
         """When vkms made the frame's CRC."""
@@ -471,24 +479,13 @@ class Trials:
 
     def save_screen(self, path):
         """The scanned-out framebuffer as a picture, for the account of a failure."""
-        with self.card.lock:
-            buffer = bytearray(104)
-            struct.pack_into("I", buffer, 12, self.crtc)
-            fcntl.ioctl(self.card.fd, MODE_GETCRTC, buffer)
-            fb = bytearray(struct.pack("IIIIIII", struct.unpack_from("I", buffer, 16)[0],
-                                       0, 0, 0, 0, 0, 0))
-            fcntl.ioctl(self.card.fd, MODE_GETFB, fb)
-            _, width, height, pitch, _, _, handle = struct.unpack("IIIIIII", fb)
-            dumb = bytearray(struct.pack("IIQ", handle, 0, 0))
-            fcntl.ioctl(self.card.fd, MODE_MAP_DUMB, dumb)
-            with mmap.mmap(self.card.fd, pitch * height, mmap.MAP_SHARED, mmap.PROT_READ,
-                           offset=struct.unpack("IIQ", dumb)[2]) as mapped:
-                pixels = numpy.frombuffer(mapped, dtype=numpy.uint8).reshape(height, pitch)
-                rgb = pixels[:, :width * 4].reshape(height, width, 4)[:, :, 2::-1].copy()
-                del pixels
-            fcntl.ioctl(self.card.fd, GEM_CLOSE, bytearray(struct.pack("II", handle, 0)))
+        def look(rows, width):
+            # XRGB8888 words are B, G, R, X in memory.
+            return rows[:, :width].view(numpy.uint8).reshape(len(rows), width, 4)[:, :, 2::-1].copy()
+
+        rgb = self.card.pixels(self.card.fb_id(self.crtc), look)
         with open(path, "wb") as picture:
-            picture.write(f"P6 {width} {height} 255\n".encode() + rgb.tobytes())
+            picture.write(f"P6 {rgb.shape[1]} {rgb.shape[0]} 255\n".encode() + rgb.tobytes())
 
     def arm(self, number):
         """Presses until the screen shows another picture without the circle.
@@ -606,7 +603,7 @@ class Trials:
             "press_us": press_ns // 1000, "armed_us": armed_ns // 1000,
             "armed_redrawn": len(redrawn),
             "redrawn_before_onset_ms": ",".join(f"{(onset_ns - at) / 1e6:.0f}" for at in redrawn),
-            "other_commits": flip["other_commits"](armed_ns),
+            "other_commits": self.trace.flushes_between(armed_ns, flip["flush"]),
         }
         failures = []
         if ticks_after(start, onset_tick) > 0:
