@@ -11,6 +11,7 @@
 #include "DispatchCall.h"
 
 #include "automation/Runtime.h"
+#include "office/session/BrokenPipeSignal.h"
 #include "office/session/LocalUnoContext.h"
 #include "office/session/OfficeStartOptions.h"
 #include "office/session/UnoText.h"
@@ -257,6 +258,11 @@ void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported()
 void CalcExportFaultsTest::secondConnectionOfTheProcessStaysOnlyWithoutTheExport()
 {
     using css::uno::Reference;
+    // The office closes the first connection under the test's feet, and
+    // QtTest's own SIGPIPE handler would end the test on the write that finds
+    // it closed: the bridges started here take this thread's mask, as the
+    // export's own do.
+    const zask::BrokenPipeSignal::Block quietBridges;
     const Reference<css::uno::XComponentContext> local = zask::localUnoContext();
     const std::string pipe = zask::OfficeStartOptions::standardPipeName();
     struct Connection
