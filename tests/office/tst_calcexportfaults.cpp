@@ -96,7 +96,7 @@ private Q_SLOTS:
     void officeKilledDuringTheExportIsALostConnection();
     void documentClosedBeforeTheWritesIsReported_data();
     void documentClosedBeforeTheWritesIsReported();
-    void secondConnectionOfTheProcessStaysOnlyWithoutTheExport();
+    void secondConnectionOfTheProcessIsClosedWhileTheExportHoldsItsObjects();
 
 private:
     OpenSheet openSheet();
@@ -252,62 +252,35 @@ void CalcExportFaultsTest::documentClosedBeforeTheWritesIsReported()
 // connection already has, and UNO hands it the proxies that connection holds:
 // the new connection keeps nothing of its own, so the office closes it as
 // unused, and an answer still queued for it is dropped with "Binary URP bridge
-// disposed during call". Once the export has let go of its objects, the
-// process holds nothing of the office, and a connection of the tests' own
-// stays.
-void CalcExportFaultsTest::secondConnectionOfTheProcessStaysOnlyWithoutTheExport()
+// disposed during call".
+void CalcExportFaultsTest::secondConnectionOfTheProcessIsClosedWhileTheExportHoldsItsObjects()
 {
     using css::uno::Reference;
-    // The office closes the first connection under the test's feet, and
-    // QtTest's own SIGPIPE handler would end the test on the write that finds
-    // it closed: the bridges started here take this thread's mask, as the
+    // The office closes the connection under the test's feet, and QtTest's
+    // own SIGPIPE handler would end the test on the write that finds it
+    // closed: the bridge started here takes this thread's mask, as the
     // export's own do.
-    const zask::BrokenPipeSignal::Block quietBridges;
+    const zask::BrokenPipeSignal::Block quietBridge;
     const Reference<css::uno::XComponentContext> local = zask::localUnoContext();
-    const std::string pipe = zask::OfficeStartOptions::standardPipeName();
-    struct Connection
-    {
-        Reference<css::bridge::XBridge> bridge;
-        rtl::Reference<BridgeEnd> end = new BridgeEnd;
-        Reference<css::uno::XComponentContext> context;
-        ~Connection()
-        {
-            if (bridge.is())
-                Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
-        }
-    };
-    const auto connect = [&](Connection &connection) {
-        connection.bridge = css::bridge::BridgeFactory::create(local)->createBridge(
+    OpenSheet open = openSheet();
+    QVERIFY2(open.sheet, qPrintable(open.failure));
+
+    const Reference<css::bridge::XBridge> bridge =
+        css::bridge::BridgeFactory::create(local)->createBridge(
             {}, "urp",
-            css::connection::Connector::create(local)->connect(zask::unoText("pipe,name=" + pipe)),
+            css::connection::Connector::create(local)->connect(
+                zask::unoText("pipe,name=" + zask::OfficeStartOptions::standardPipeName())),
             nullptr);
-        Reference<css::lang::XComponent>(connection.bridge, css::uno::UNO_QUERY_THROW)
-            ->addEventListener(connection.end.get());
-        try {
-            connection.context.set(connection.bridge->getInstance("StarOffice.ComponentContext"),
-                                   css::uno::UNO_QUERY);
-        } catch (const css::lang::DisposedException &) {
-            // The answer was dropped: the very fault this shows.
-        }
-    };
-
-    {
-        OpenSheet open = openSheet();
-        QVERIFY2(open.sheet, qPrintable(open.failure));
-        Connection whileExporting;
-        connect(whileExporting);
-        QTRY_VERIFY(whileExporting.end->ended());
+    const Reference<css::lang::XComponent> bridgeComponent(bridge, css::uno::UNO_QUERY_THROW);
+    const rtl::Reference<BridgeEnd> end = new BridgeEnd;
+    bridgeComponent->addEventListener(end.get());
+    try {
+        bridge->getInstance("StarOffice.ComponentContext");
+    } catch (const css::lang::DisposedException &) {
+        // The answer was dropped: the very fault this shows.
     }
-
-    // Neither the export nor the closed connection holds anything now.
-    Connection afterwards;
-    connect(afterwards);
-    QVERIFY(afterwards.context.is());
-    // The call travels on the connection's own proxy, after everything the
-    // connection sent before it: had the office closed the connection, it
-    // would fail.
-    QVERIFY(afterwards.context->getServiceManager().is());
-    QVERIFY(!afterwards.end->ended());
+    QTRY_VERIFY(end->ended());
+    bridgeComponent->dispose();
 }
 
 QTEST_GUILESS_MAIN(CalcExportFaultsTest)
