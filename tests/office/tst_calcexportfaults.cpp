@@ -274,8 +274,11 @@ void CalcExportFaultsTest::secondConnectionOfTheProcessIsClosedWhileTheExportHol
     const Reference<css::lang::XComponent> bridgeComponent(bridge, css::uno::UNO_QUERY_THROW);
     const rtl::Reference<BridgeEnd> end = new BridgeEnd;
     bridgeComponent->addEventListener(end.get());
+    // Held while the test waits: were it the connection's own, the office
+    // would have no cause to close it.
+    Reference<css::uno::XInterface> context;
     try {
-        bridge->getInstance("StarOffice.ComponentContext");
+        context = bridge->getInstance("StarOffice.ComponentContext");
     } catch (const css::lang::DisposedException &) {
         // The answer was dropped: the very fault this shows.
     }
