@@ -6,6 +6,8 @@
 #include "automation/Types.h"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 
 // The members each object of "Excel.Application" answers, a table an object:
@@ -44,6 +46,33 @@ constexpr std::size_t positionOf(automation::DISPID id, std::size_t tableSize)
 {
     return id >= 1 && static_cast<std::size_t>(id) <= tableSize ? static_cast<std::size_t>(id) - 1
                                                                 : tableSize;
+}
+
+// The identifier of the member `name` names in `table`, looked up regardless
+// of case as automation names are (the tables' names are ASCII), or nothing
+// where it names none.
+inline std::optional<automation::DISPID> dispatchIdNamed(std::span<const Member> table,
+                                                         const automation::OLECHAR *name)
+{
+    if (!name)
+        return std::nullopt;
+    const auto fold = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+    };
+    const auto isNamed = [&](std::u16string_view known) {
+        const automation::OLECHAR *given = name;
+        for (char16_t c : known) {
+            if (*given == 0 || fold(c) != fold(*given))
+                return false;
+            ++given;
+        }
+        return *given == 0;
+    };
+    for (std::size_t position = 0; position < table.size(); ++position) {
+        if (isNamed(table[position].name))
+            return dispatchIdOf(position);
+    }
+    return std::nullopt;
 }
 
 // The application: whether it is shown, and its workbooks.

@@ -19,21 +19,6 @@ using namespace automation;
 
 namespace {
 
-char16_t foldCase(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
-}
-
-bool sameName(std::u16string_view a, const OLECHAR *b)
-{
-    for (char16_t c : a) {
-        if (*b == 0 || foldCase(c) != foldCase(*b))
-            return false;
-        ++b;
-    }
-    return *b == 0;
-}
-
 void fillException(EXCEPINFO *excepInfo, const std::string &description)
 {
     if (!excepInfo)
@@ -56,14 +41,10 @@ HRESULT CalcDispatchObject::GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT name
     if (nameCount == 0)
         return E_INVALIDARG;
     std::fill(dispids, dispids + nameCount, DISPID_UNKNOWN);
-    if (!names[0])
+    const std::optional<DISPID> found = calc::dispatchIdNamed(m_members, names[0]);
+    if (!found)
         return DISP_E_UNKNOWNNAME;
-    const auto found =
-        std::find_if(m_members.begin(), m_members.end(),
-                     [&](const calc::Member &member) { return sameName(member.name, names[0]); });
-    if (found == m_members.end())
-        return DISP_E_UNKNOWNNAME;
-    dispids[0] = calc::dispatchIdOf(static_cast<std::size_t>(found - m_members.begin()));
+    dispids[0] = *found;
     // None of the members takes named arguments.
     return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }

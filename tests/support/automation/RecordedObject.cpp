@@ -88,13 +88,6 @@ QStringView nameView(std::u16string_view name)
     return QStringView(name.data(), qsizetype(name.size()));
 }
 
-bool sameName(LPOLESTR given, std::u16string_view known)
-{
-    if (!given)
-        return false;
-    return QString::fromUtf16(given).compare(nameView(known), Qt::CaseInsensitive) == 0;
-}
-
 // The fault whose exception record the caller fills in later.
 ServerFault deferredFault;
 
@@ -198,14 +191,11 @@ HRESULT RecordedObject::GetIDsOfNames(REFIID iid, LPOLESTR *names, UINT nameCoun
         if (fault->kind == ServerFault::Kind::UnknownName)
             return DISP_E_UNKNOWNNAME;
     }
-    const std::span<const calc::Member> table = members();
-    for (std::size_t position = 0; position < table.size(); ++position) {
-        if (sameName(names[0], table[position].name)) {
-            dispids[0] = calc::dispatchIdOf(position);
-            return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-        }
-    }
-    return DISP_E_UNKNOWNNAME;
+    const std::optional<DISPID> found = calc::dispatchIdNamed(members(), names[0]);
+    if (!found)
+        return DISP_E_UNKNOWNNAME;
+    dispids[0] = *found;
+    return nameCount == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 HRESULT RecordedObject::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS *params,
